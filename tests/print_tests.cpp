@@ -1,0 +1,195 @@
+#include "print.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+struct rendering {
+    io::format_string<std::int64_t> fmt;
+    std::int64_t value;
+    std::string_view expected;
+};
+
+// clang-format off
+const rendering renderings[] = {
+    {"%v", 0, "0"},
+    {"%v", 7, "7"},
+    {"%v", 10, "10"},
+    {"%v", -1, "-1"},
+    {"%v", -10, "-10"},
+    {"%v", std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
+    {"%v", std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+    {"%v at the start", 84, "84 at the start"},
+    {"at the end: %v", 84, "at the end: 84"},
+    {"next%vto", -5, "next-5to"},
+    {"50% of %vv %d", 84, "50% of 84v %d"},
+    {"Print the package works and the value is: %v\n ", 84, "Print the package works and the value is: 84\n "},
+};
+// clang-format on
+
+TEST(format, renders_each_value_in_place_of_its_placeholder)
+{
+    for (const auto& r : renderings) {
+        EXPECT_EQ(io::format(r.fmt, r.value).view(), r.expected) << "template \"" << r.fmt.text() << '"';
+    }
+}
+
+TEST(format, copies_a_template_without_placeholders_as_it_stands)
+{
+    EXPECT_EQ(io::format("no placeholder\n").view(), "no placeholder\n");
+    EXPECT_EQ(io::format("").view(), "");
+}
+
+TEST(format, takes_arguments_in_order_whatever_their_signed_type)
+{
+    EXPECT_EQ(io::format("%v|%v|%v|%v", short{-32768}, -2, 3L, -4LL).view(), "-32768|-2|3|-4");
+}
+
+TEST(format, keeps_an_embedded_nul)
+{
+    EXPECT_EQ(io::format("a\0%v", 1).view(), std::string_view("a\0" "1", 3));
+}
+
+struct pipe_ends {
+    int reader = -1;
+    int writer = -1;
+    pipe_ends()
+    {
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        reader = ends[0];
+        writer = ends[1];
+    }
+    pipe_ends(const pipe_ends&) = delete;
+    pipe_ends& operator=(const pipe_ends&) = delete;
+    ~pipe_ends()
+    {
+        close_reader();
+        ::close(writer);
+    }
+    void close_reader()
+    {
+        if (reader >= 0) {
+            ::close(reader);
+        }
+        reader = -1;
+    }
+    void fill() const
+    {
+        const int flags = ::fcntl(writer, F_GETFL);
+        ::fcntl(writer, F_SETFL, flags | O_NONBLOCK);
+        while (::write(writer, "x", 1) == 1) {
+        }
+        ::fcntl(writer, F_SETFL, flags);
+    }
+};
+
+constexpr std::string_view some_line = "Print the package works and the value is: 84\n ";
+
+TEST(write_all, writes_every_byte_and_reports_no_error)
+{
+    pipe_ends p;
+    const io::write_result r = io::write_all(p.writer, some_line);
+    EXPECT_EQ(r.written, some_line.size());
+    EXPECT_EQ(r.error, 0);
+    std::string got(64, '\0');
+    got.resize(static_cast<std::size_t>(::read(p.reader, got.data(), got.size())));
+    EXPECT_EQ(got, some_line);
+}
+
+TEST(write_all, reports_a_broken_pipe_instead_of_dying_of_it)
+{
+    pipe_ends p;
+    p.close_reader();
+    const io::write_result r = io::write_all(p.writer, some_line);
+    EXPECT_EQ(r.written, 0U);
+    EXPECT_EQ(r.error, EPIPE);
+}
+
+TEST(write_all, reports_a_closed_stream)
+{
+    const io::write_result r = io::write_all(-1, some_line);
+    EXPECT_EQ(r.written, 0U);
+    EXPECT_EQ(r.error, EBADF);
+}
+
+TEST(write_all, stops_at_a_full_non_blocking_pipe)
+{
+    pipe_ends p;
+    p.fill();
+    ::fcntl(p.writer, F_SETFL, O_NONBLOCK);
+    const io::write_result r = io::write_all(p.writer, some_line);
+    EXPECT_EQ(r.written, 0U);
+    EXPECT_EQ(r.error, EAGAIN);
+}
+
+// A file size limit cuts the first write short and fails the second: both
+// must be seen, the count of what did get through and the error.
+TEST(write_all, goes_on_after_a_partial_write_and_reports_where_it_stopped)
+{
+    char name[] = "/tmp/print-tests-XXXXXX";
+    const int file = ::mkstemp(name);
+    ASSERT_GE(file, 0);
+    ::unlink(name);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    const io::write_result r = io::write_all(file, some_line);
+
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, saved_handler);
+    ::close(file);
+    EXPECT_EQ(r.written, 10U);
+    EXPECT_EQ(r.error, EFBIG);
+}
+
+void on_signal(int /*unused*/) {}
+
+// A blocked write is interrupted by a signal, then the pipe is drained: the
+// write must be tried again and finish.
+TEST(write_all, tries_again_after_an_interrupted_call)
+{
+    pipe_ends p;
+    p.fill();
+    struct sigaction action{};
+    action.sa_handler = on_signal; // no SA_RESTART: the call returns EINTR
+    struct sigaction saved{};
+    ::sigaction(SIGUSR1, &action, &saved);
+
+    const pthread_t writer_thread = ::pthread_self();
+    std::thread helper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::pthread_kill(writer_thread, SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        char chunk[4096];
+        ::fcntl(p.reader, F_SETFL, O_NONBLOCK);
+        while (::read(p.reader, chunk, sizeof chunk) > 0) {
+        }
+    });
+    const io::write_result r = io::write_all(p.writer, some_line);
+    helper.join();
+    ::sigaction(SIGUSR1, &saved, nullptr);
+
+    EXPECT_EQ(r.written, some_line.size());
+    EXPECT_EQ(r.error, 0);
+}
+
+} // namespace
