@@ -32,7 +32,10 @@ void line::append_argument(std::string_view& rest, std::int64_t value) noexcept
 // The one place where the systems differ: how bytes reach a stream.
 #ifdef _WIN32
 
-stream standard_output() noexcept { return GetStdHandle(STD_OUTPUT_HANDLE); }
+stream standard_output() noexcept
+{
+    return GetStdHandle(STD_OUTPUT_HANDLE);
+}
 
 write_result write_all(stream out, std::string_view bytes) noexcept
 {
@@ -41,8 +44,9 @@ write_result write_all(stream out, std::string_view bytes) noexcept
     }
     std::size_t written = 0;
     while (written < bytes.size()) {
+        const auto remaining = static_cast<DWORD>(bytes.size() - written);
         DWORD accepted = 0;
-        if (WriteFile(out, bytes.data() + written, static_cast<DWORD>(bytes.size() - written), &accepted, nullptr) == 0) {
+        if (WriteFile(out, bytes.data() + written, remaining, &accepted, nullptr) == 0) {
             return {written, static_cast<int>(GetLastError())};
         }
         if (accepted == 0) { // would never end
@@ -55,7 +59,10 @@ write_result write_all(stream out, std::string_view bytes) noexcept
 
 #else
 
-stream standard_output() noexcept { return STDOUT_FILENO; }
+stream standard_output() noexcept
+{
+    return STDOUT_FILENO;
+}
 
 write_result write_all(stream out, std::string_view bytes) noexcept
 {

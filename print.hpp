@@ -37,8 +37,8 @@ inline constexpr std::size_t max_digits = 20;
 
 // The standard signed integer types, which "%v" renders in decimal.
 template <class T>
-concept signed_integer = std::same_as<T, short> || std::same_as<T, int> || std::same_as<T, long> ||
-                         std::same_as<T, long long>;
+concept signed_integer =
+    std::same_as<T, short> || std::same_as<T, int> || std::same_as<T, long> || std::same_as<T, long long>;
 
 namespace detail {
 // Never defined: calling one in a constant expression is what stops the build,
@@ -47,7 +47,7 @@ void more_placeholders_than_arguments();
 void more_arguments_than_placeholders();
 void line_may_not_fit_line_capacity();
 
-consteval std::size_t count_placeholders(std::string_view text)
+constexpr std::size_t count_placeholders(std::string_view text)
 {
     std::size_t count = 0;
     for (auto at = text.find("%v"); at != std::string_view::npos; at = text.find("%v", at + 2)) {
@@ -84,6 +84,7 @@ private:
 };
 
 // A rendered line, held by value so that it lives on the caller's stack.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): see bytes_
 class line {
 public:
     [[nodiscard]] std::string_view view() const noexcept { return {bytes_.data(), size_}; }
@@ -94,7 +95,8 @@ public:
     void append(std::string_view text) noexcept;
 
 private:
-    std::array<char, line_capacity> bytes_; // only the first size_ are ever read
+    // Left uninitialised: only the first size_ bytes are ever read.
+    std::array<char, line_capacity> bytes_;
     std::size_t size_ = 0;
 };
 

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -61,7 +61,9 @@ TEST(format, takes_arguments_in_order_whatever_their_signed_type)
 
 TEST(format, keeps_an_embedded_nul)
 {
-    EXPECT_EQ(io::format("a\0%v", 1).view(), std::string_view("a\0" "1", 3));
+    EXPECT_EQ(io::format("a\0%v", 1).view(), std::string_view("a\0"
+                                                              "1",
+                                                              3));
 }
 
 struct pipe_ends {
@@ -76,6 +78,8 @@ struct pipe_ends {
     }
     pipe_ends(const pipe_ends&) = delete;
     pipe_ends& operator=(const pipe_ends&) = delete;
+    pipe_ends(pipe_ends&&) = delete;
+    pipe_ends& operator=(pipe_ends&&) = delete;
     ~pipe_ends()
     {
         close_reader();
@@ -155,7 +159,7 @@ TEST(write_all, goes_on_after_a_partial_write_and_reports_where_it_stopped)
     const io::write_result r = io::write_all(file, some_line);
 
     ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, saved_handler);
+    static_cast<void>(std::signal(SIGXFSZ, saved_handler));
     ::close(file);
     EXPECT_EQ(r.written, 10U);
     EXPECT_EQ(r.error, EFBIG);
@@ -169,9 +173,9 @@ TEST(write_all, tries_again_after_an_interrupted_call)
 {
     pipe_ends p;
     p.fill();
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = on_signal; // no SA_RESTART: the call returns EINTR
-    struct sigaction saved{};
+    struct sigaction saved {};
     ::sigaction(SIGUSR1, &action, &saved);
 
     const pthread_t writer_thread = ::pthread_self();

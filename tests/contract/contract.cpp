@@ -13,18 +13,20 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,8 +42,8 @@ namespace {
 constexpr std::string_view expected_line = "Print the package works and the value is: 84\n ";
 constexpr auto time_limit = std::chrono::seconds(30);
 
-std::vector<std::string> command;              // how to start the program
-std::map<std::string, std::string> skipped;    // case name -> why it cannot apply
+std::vector<std::string> command;           // how to start the program
+std::map<std::string, std::string> skipped; // case name -> why it cannot apply
 
 enum class input { null_device, closed, empty_pipe, terminal };
 enum class output { file, pipe, packets, terminal, closed, full_device, read_only, broken_pipe, full_pipe };
@@ -188,6 +190,7 @@ std::pair<std::string, int> drain_packets(const fd& socket)
 std::vector<char*> pointers_to(std::vector<std::string>& strings)
 {
     std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
     for (auto& s : strings) {
         pointers.push_back(s.data());
     }
@@ -205,8 +208,8 @@ std::vector<std::string> environment_for(environment env)
         variables.emplace_back(*v);
     }
     if (env == environment::foreign) {
-        for (const char* v : {"LC_ALL=de_DE.UTF-8", "LANG=tr_TR.UTF-8", "LC_NUMERIC=ar_EG.UTF-8", "TZ=Pacific/Kiritimati",
-                              "POSIXLY_CORRECT=1", "TERM=dumb", "COLUMNS=1"}) {
+        for (const char* v : {"LC_ALL=de_DE.UTF-8", "LANG=tr_TR.UTF-8", "LC_NUMERIC=ar_EG.UTF-8",
+                              "TZ=Pacific/Kiritimati", "POSIXLY_CORRECT=1", "TERM=dumb", "COLUMNS=1"}) {
             variables.emplace_back(v);
         }
     }
@@ -231,17 +234,17 @@ run_result run(const contract_case& c, int in, int out, int errors)
     if (child == 0) {
         // The program gets signals as a shell would give them: SIGPIPE at its
         // default and nothing blocked, whatever this suite inherited.
-        ::signal(SIGPIPE, SIG_DFL);
+        static_cast<void>(std::signal(SIGPIPE, SIG_DFL));
         sigset_t none;
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        const int wanted[3] = {in, out, errors};
-        for (int target = 0; target < 3; ++target) {
-            if (wanted[target] < 0) {
+        for (int target = 0; const int source : std::array{in, out, errors}) {
+            if (source < 0) {
                 ::close(target);
-            } else if (::dup2(wanted[target], target) < 0) {
+            } else if (::dup2(source, target) < 0) {
                 ::_exit(126);
             }
+            ++target;
         }
         ::execve(argv_pointers[0], argv_pointers.data(), envp_pointers.data());
         ::_exit(127);
@@ -370,7 +373,10 @@ const contract_case cases[] = {
 };
 // clang-format on
 
-void PrintTo(const contract_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const contract_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class contract : public testing::TestWithParam<contract_case> {};
 
@@ -411,18 +417,19 @@ int main(int argc, char** argv)
             const auto equals = skip.find('=');
             skipped.emplace(skip.substr(0, equals), equals == std::string_view::npos ? "" : skip.substr(equals + 1));
         } else {
-            std::fprintf(stderr, "contract: unknown option %s\n", argv[at]);
+            std::cerr << "contract: unknown option " << option << '\n';
             return 2;
         }
     }
     command.assign(argv + std::min(at + 1, argc), argv + argc);
     if (command.empty()) {
-        std::fprintf(stderr, "usage: contract [--skip CASE=REASON]... [gtest options] -- COMMAND [ARG...]\n");
+        std::cerr << "usage: contract [--skip CASE=REASON]... [gtest options] -- COMMAND [ARG...]\n";
         return 2;
     }
-    for (const auto& [name, why] : skipped) {
-        if (std::none_of(std::begin(cases), std::end(cases), [&](const contract_case& c) { return c.name == name; })) {
-            std::fprintf(stderr, "contract: no case is named %s\n", name.c_str());
+    for (const auto& skip : skipped) {
+        const auto named = [&](const contract_case& c) { return c.name == skip.first; };
+        if (std::none_of(std::begin(cases), std::end(cases), named)) {
+            std::cerr << "contract: no case is named " << skip.first << '\n';
             return 2;
         }
     }
