@@ -402,7 +402,7 @@ TEST_P(contract, holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(program, contract, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<contract_case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<contract_case>& instance) { return instance.param.name; });
 
 } // namespace
 
