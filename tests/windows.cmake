@@ -1,0 +1,26 @@
+# Running main.exe under wine as on a bare Windows: a prefix of the build's
+# own, made once before any test is timed; no debug messages, no mono or
+# gecko installer; and no path of wine's that could reach MinGW's DLLs, so
+# that one main.exe needs but Windows lacks fails the run.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(FATAL_ERROR "No wine64 found to run the Windows tests: apt-get install wine wine64")
+endif()
+get_filename_component(wine_dir ${CMAKE_CROSSCOMPILING_EMULATOR} DIRECTORY)
+find_program(WINESERVER NAMES wineserver64 wineserver PATHS ${wine_dir} /usr/lib/wine REQUIRED)
+
+set(launcher /usr/bin/env -u WINEPATH -u WINEDLLPATH
+  WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+  ${CMAKE_CROSSCOMPILING_EMULATOR})
+
+add_test(NAME wine_prefix
+  COMMAND sh -c "\"$@\" wineboot --init && WINEPREFIX='${CMAKE_BINARY_DIR}/wine' '${WINESERVER}' -w" sh ${launcher})
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
+
+set(skips
+  --skip "writes_the_line_to_a_terminal=wine shows a Unix terminal as a Windows console of its own, drawn with escape sequences and carriage returns that are wine's, not the program's"
+  --skip "stays_silent_on_a_full_non_blocking_pipe=wine waits for room in a non-blocking Unix pipe as for a Windows pipe, which is never non-blocking")
+
+# A bare Windows has its own DLLs and no others.
+add_test(NAME imports_only_system_dlls
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DEXECUTABLE=$<TARGET_FILE:main>
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/windows_imports.cmake)

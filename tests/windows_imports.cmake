@@ -1,0 +1,22 @@
+# cmake -DOBJDUMP=... -DEXECUTABLE=main.exe -P windows_imports.cmake
+# Fails unless every DLL the executable imports is one that Windows itself ships.
+cmake_minimum_required(VERSION 3.25)
+set(system_dlls kernel32.dll msvcrt.dll)
+
+execute_process(COMMAND ${OBJDUMP} -p ${EXECUTABLE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${OBJDUMP} -p ${EXECUTABLE} failed")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+if(NOT imports)
+  message(FATAL_ERROR "${EXECUTABLE}: no import table found")
+endif()
+foreach(import IN LISTS imports)
+  string(REPLACE "DLL Name: " "" dll "${import}")
+  string(STRIP "${dll}" dll)
+  string(TOLOWER "${dll}" dll_lower)
+  message(STATUS "imports ${dll}")
+  if(NOT dll_lower IN_LIST system_dlls)
+    message(SEND_ERROR "${EXECUTABLE} imports ${dll}, which a bare Windows lacks")
+  endif()
+endforeach()
