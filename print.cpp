@@ -22,8 +22,10 @@ void line::append(std::string_view text) noexcept
 
 void line::append_argument(std::string_view& rest, std::int64_t value) noexcept
 {
+    // format_string has checked that there is one: no bounds to check here,
+    // and nothing that could throw.
     const std::size_t at = rest.find("%v");
-    append(rest.substr(0, at));
+    append({rest.data(), at});
     rest.remove_prefix(at + 2);
     char* const first = bytes_.data() + size_;
     size_ = static_cast<std::size_t>(std::to_chars(first, first + max_digits, value).ptr - bytes_.data());
@@ -37,7 +39,7 @@ stream standard_output() noexcept
     return GetStdHandle(STD_OUTPUT_HANDLE);
 }
 
-write_result write_all(stream out, std::string_view bytes) noexcept
+write_result write_all(stream out, std::string_view bytes)
 {
     if (out == nullptr || out == INVALID_HANDLE_VALUE) {
         return {0, ERROR_INVALID_HANDLE};
@@ -64,7 +66,7 @@ stream standard_output() noexcept
     return STDOUT_FILENO;
 }
 
-write_result write_all(stream out, std::string_view bytes) noexcept
+write_result write_all(stream out, std::string_view bytes)
 {
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
     std::size_t written = 0;

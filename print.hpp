@@ -112,7 +112,7 @@ struct write_result {
 // write or an interrupted call and stopping at any other error. On POSIX it
 // ignores SIGPIPE for the process, so that a reader that has gone is an error
 // returned here rather than the end of the process.
-[[nodiscard]] write_result write_all(stream out, std::string_view bytes) noexcept;
+[[nodiscard]] write_result write_all(stream out, std::string_view bytes);
 
 template <signed_integer... Args>
 [[nodiscard]] line format(format_string<std::type_identity_t<Args>...> fmt, Args... args) noexcept
@@ -125,7 +125,7 @@ template <signed_integer... Args>
 }
 
 template <signed_integer... Args>
-[[nodiscard]] write_result print(stream out, format_string<std::type_identity_t<Args>...> fmt, Args... args) noexcept
+[[nodiscard]] write_result print(stream out, format_string<std::type_identity_t<Args>...> fmt, Args... args)
 {
     return write_all(out, format(fmt, args...).view());
 }
