@@ -66,6 +66,13 @@ int run(const std::vector<std::string>& argv, const char* stderr_path = "/dev/nu
     return status;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 double seconds_to_run(const std::string& path)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -126,17 +133,15 @@ long instructions(const std::string& path, const std::string& scratch)
     return number_after(slurp(scratch), "Collected").value_or(-1);
 }
 
+// The median of a few runs: the kernel's accounting moves by a page or two.
 long peak_kib(const std::string& path, const std::string& scratch)
 {
-    run({"/usr/bin/time", "-f", "peak %M", "-o", scratch, path});
-    return number_after(slurp(scratch), "peak").value_or(-1);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    std::vector<double> peaks;
+    for (int i = 0; i < 5; ++i) {
+        run({"/usr/bin/time", "-f", "peak %M", "-o", scratch, path});
+        peaks.push_back(static_cast<double>(number_after(slurp(scratch), "peak").value_or(-1)));
+    }
+    return static_cast<long>(median(peaks));
 }
 
 std::string fixed(double value, int decimals)
@@ -228,6 +233,28 @@ int main(int argc, char** argv)
                   << p.peak_kib << " KiB | "
                   << ratio(static_cast<double>(p.peak_kib), static_cast<double>(reference.peak_kib)) << " | " << p.bytes
                   << " B |\n";
+    }
+
+    // What every other program is held to, as ratios to the reference.
+    std::cout << "\nTargets: time ≤ 1.05×, instructions ≤ 1.10×, no more system calls, peak memory ≤ 1.10×.\n";
+    for (const auto& p : programs) {
+        if (&p == &reference) {
+            continue;
+        }
+        std::string missed;
+        if (median(p.seconds) > 1.05 * reference_median) {
+            missed += " time";
+        }
+        if (static_cast<double>(p.instructions) > 1.10 * static_cast<double>(reference.instructions)) {
+            missed += " instructions";
+        }
+        if (p.system_calls > reference.system_calls) {
+            missed += " system-calls";
+        }
+        if (static_cast<double>(p.peak_kib) > 1.10 * static_cast<double>(reference.peak_kib)) {
+            missed += " peak-memory";
+        }
+        std::cout << p.name << ": " << (missed.empty() ? "meets all four" : "misses" + missed) << '\n';
     }
     return 0;
 }
