@@ -1,7 +1,7 @@
 // Formatted output: a template whose "%v" placeholders take signed integers,
 // rendered on the stack and handed to a stream in one write request.
 //
-//     io::print(io::standard_output(), "value: %v\n", std::int64_t{84});
+//     const io::write_result r = io::print(io::standard_output(), "value: %v\n", std::int64_t{84});
 //
 // The template is checked against its arguments at compile time: a "%v" with
 // no argument left, an argument with no "%v", or a line that might not fit

@@ -4,14 +4,13 @@
 //
 //     contract [--skip CASE=REASON]... [gtest options] -- COMMAND [ARG...]
 //
-// COMMAND starts the program: the built executable itself, or an emulator and
-// the executable. A case that cannot apply to that build is named with --skip
+// COMMAND, by its full path, starts the program: the built executable itself,
+// or an emulator and the executable. A case that cannot apply to that build is named with --skip
 // and reported as skipped, with its reason.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
