@@ -407,6 +407,13 @@ INSTANTIATE_TEST_SUITE_P(program, contract, testing::ValuesIn(cases),
 
 int main(int argc, char** argv)
 {
+    // Descriptors 0 to 2 stay taken, so that none of the suite's own lands
+    // there and is mistaken for the one the program should get.
+    for (int standard = 0; standard < 3; ++standard) {
+        if (::fcntl(standard, F_GETFD) < 0) {
+            ::open("/dev/null", O_RDWR); // NOLINT(android-cloexec-open): kept open on purpose
+        }
+    }
     testing::InitGoogleTest(&argc, argv);
     int at = 1;
     for (; at < argc && std::string_view{argv[at]} != "--"; ++at) {
