@@ -162,6 +162,7 @@ std::string ratio(double value, double reference)
 
 int main(int argc, char** argv)
 {
+    constexpr const char* usage = "usage: startup [--runs N] NAME=PATH...\n";
     int runs = 2000;
     std::vector<program> programs;
     for (int i = 1; i < argc; ++i) {
@@ -173,12 +174,12 @@ int main(int argc, char** argv)
             p.name = arg.substr(0, equals);
             p.path = arg.substr(equals + 1);
         } else {
-            std::cerr << "usage: startup [--runs N] NAME=PATH...\n";
+            std::cerr << usage;
             return 2;
         }
     }
     if (programs.empty()) {
-        std::cerr << "usage: startup [--runs N] NAME=PATH...\n";
+        std::cerr << usage;
         return 2;
     }
     for (const char* tool : {"/usr/bin/strace", "/usr/bin/valgrind", "/usr/bin/time"}) {

@@ -61,9 +61,7 @@ TEST(format, takes_arguments_in_order_whatever_their_signed_type)
 
 TEST(format, keeps_an_embedded_nul)
 {
-    EXPECT_EQ(io::format("a\0%v", 1).view(), std::string_view("a\0"
-                                                              "1",
-                                                              3));
+    EXPECT_EQ(io::format("a\0%v", 1).view(), std::string_view("a\0001", 3));
 }
 
 struct pipe_ends {

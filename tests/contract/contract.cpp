@@ -5,8 +5,8 @@
 //     contract [--skip CASE=REASON]... [gtest options] -- COMMAND [ARG...]
 //
 // COMMAND, by its full path, starts the program: the built executable itself,
-// or an emulator and the executable. A case that cannot apply to that build is named with --skip
-// and reported as skipped, with its reason.
+// or an emulator and the executable. A case that cannot apply to that build
+// is named with --skip and reported as skipped, with its reason.
 
 #include <gtest/gtest.h>
 
