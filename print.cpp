@@ -7,7 +7,6 @@
 #include <windows.h>
 #else
 #include <cerrno>
-#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -68,7 +67,6 @@ stream standard_output() noexcept
 
 write_result write_all(stream out, std::string_view bytes)
 {
-    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t accepted = ::write(out, bytes.data() + written, bytes.size() - written);

@@ -109,9 +109,11 @@ struct write_result {
 };
 
 // Hands bytes to the stream as one write request, going on after a partial
-// write or an interrupted call and stopping at any other error. On POSIX it
-// ignores SIGPIPE for the process, so that a reader that has gone is an error
-// returned here rather than the end of the process.
+// write or an interrupted call and stopping at any other error.
+//
+// On POSIX a failing write may also raise SIGPIPE, SIGXFSZ or SIGIO, whose
+// default is to end the process. Whether it may is the caller's decision:
+// a caller that wants the error returned here blocks or ignores them first.
 [[nodiscard]] write_result write_all(stream out, std::string_view bytes);
 
 template <signed_integer... Args>

@@ -5,8 +5,13 @@
 int main(void)
 {
     static const char line[] = "Print the package works and the value is: 84\n ";
+    sigset_t write_signals;
 
-    signal(SIGPIPE, SIG_IGN);
+    sigemptyset(&write_signals);
+    sigaddset(&write_signals, SIGPIPE);
+    sigaddset(&write_signals, SIGXFSZ);
+    sigaddset(&write_signals, SIGIO);
+    sigprocmask(SIG_BLOCK, &write_signals, NULL);
     ssize_t written = write(STDOUT_FILENO, line, sizeof line - 1);
     (void)written;
     return 0;

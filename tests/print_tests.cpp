@@ -113,13 +113,27 @@ TEST(write_all, writes_every_byte_and_reports_no_error)
     EXPECT_EQ(got, some_line);
 }
 
-TEST(write_all, reports_a_broken_pipe_instead_of_dying_of_it)
+// With SIGPIPE held back, as main holds it, a reader that has gone is an
+// error returned rather than the end of the process.
+TEST(write_all, reports_a_broken_pipe_when_its_caller_holds_back_sigpipe)
 {
     pipe_ends p;
     p.close_reader();
+    sigset_t sigpipe;
+    sigemptyset(&sigpipe);
+    sigaddset(&sigpipe, SIGPIPE);
+    sigset_t saved;
+    ::pthread_sigmask(SIG_BLOCK, &sigpipe, &saved);
+
     const io::write_result r = io::write_all(p.writer, some_line);
+
+    // Take the signal the write raised before SIGPIPE may be delivered again.
+    const timespec now{};
+    const int raised = ::sigtimedwait(&sigpipe, nullptr, &now);
+    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     EXPECT_EQ(r.written, 0U);
     EXPECT_EQ(r.error, EPIPE);
+    EXPECT_EQ(raised, SIGPIPE);
 }
 
 TEST(write_all, reports_a_closed_stream)

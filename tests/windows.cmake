@@ -18,7 +18,11 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 3
 
 set(skips
   --skip "writes_the_line_to_a_terminal=wine shows a Unix terminal as a Windows console of its own, drawn with escape sequences and carriage returns that are wine's, not the program's"
-  --skip "stays_silent_on_a_full_non_blocking_pipe=wine waits for room in a non-blocking Unix pipe as for a Windows pipe, which is never non-blocking")
+  --skip "writes_the_line_once_its_background_job_is_in_the_foreground=the same Windows console of wine's, drawn on the terminal once the job may write"
+  --skip "stays_silent_on_a_full_non_blocking_pipe=wine waits for room in a non-blocking Unix pipe as for a Windows pipe, which is never non-blocking"
+  --skip "stays_silent_past_a_file_size_limit_of_zero=SIGXFSZ is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
+  --skip "writes_no_more_than_a_file_size_limit_allows=SIGXFSZ is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
+  --skip "writes_the_line_to_a_named_pipe_that_signals_it=SIGIO is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back")
 
 # A bare Windows has its own DLLs and no others.
 add_test(NAME imports_only_system_dlls

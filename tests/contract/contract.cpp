@@ -1,18 +1,32 @@
 // The program's contract, checked from outside: start it with standard
-// streams this suite controls, then expect an exit status of 0 with no signal,
-// these bytes, this many write requests, and nothing on standard error.
+// streams this suite controls, and with whatever else a caller can arrange
+// before exec, then expect an exit status of 0 with no signal, these bytes,
+// this many write requests, and nothing on standard error.
 //
 //     contract [--skip CASE=REASON]... [gtest options] -- COMMAND [ARG...]
 //
 // COMMAND, by its full path, starts the program: the built executable itself,
 // or an emulator and the executable. A case that cannot apply to that build
 // is named with --skip and reported as skipped, with its reason.
+//
+// The cases come from the fault model in the README ("Every way a write can
+// fail"): each way a write of the line can fail or be interrupted, as the
+// systems' own documentation lists them, has a case here or a reason there
+// why it has none.
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -39,21 +53,70 @@ extern char** environ; // NOLINT(readability-redundant-declaration): POSIX leave
 namespace {
 
 constexpr std::string_view expected_line = "Print the package works and the value is: 84\n ";
+constexpr std::string_view kept = "kept\n"; // what a file opened for appending held before
+constexpr std::string_view kept_and_line = "kept\nPrint the package works and the value is: 84\n ";
+constexpr rlim_t file_size_limit = 20;
+constexpr std::string_view line_up_to_the_limit = expected_line.substr(0, file_size_limit);
 constexpr auto time_limit = std::chrono::seconds(30);
 
 std::vector<std::string> command;           // how to start the program
 std::map<std::string, std::string> skipped; // case name -> why it cannot apply
 
 enum class input { null_device, closed, empty_pipe, terminal };
-enum class output { file, pipe, packets, terminal, closed, full_device, read_only, broken_pipe, full_pipe };
+
+enum class output {
+    // Where the line arrives.
+    file,
+    appended_file,   // O_APPEND, at offset 0 of a file that holds "kept\n"
+    pipe,
+    named_pipe,      // a FIFO opened for reading and writing
+    stream_socket,   // AF_UNIX
+    packet_socket,   // AF_UNIX SOCK_SEQPACKET: one message per write request
+    datagram_socket, // AF_UNIX SOCK_DGRAM, connected
+    tcp_connection,  // on loopback
+    udp_socket,      // on loopback, connected
+    terminal,
+    null_device,
+    // Where the write fails.
+    closed,
+    read_only,
+    directory,
+    event_counter,       // an eventfd, which takes 8-byte writes alone
+    sealed_file,         // a memfd sealed against writing
+    full_device,         // /dev/full
+    full_pipe,           // O_NONBLOCK, no room left
+    broken_pipe,         // the reader has gone
+    socket_peer_gone,    // AF_UNIX stream
+    datagram_peer_gone,  // AF_UNIX datagram
+    unconnected_socket,  // AF_UNIX stream, never connected
+    unconnected_tcp,     // never connected
+    udp_no_destination,  // never connected, so no address to send to
+    reset_tcp,           // the peer closed with a reset
+    hung_up_terminal,    // the controlling side has closed
+};
+
+// What the caller arranges in the started process before exec; each survives it.
+enum class before {
+    nothing,
+    file_size_limit_zero,    // RLIMIT_FSIZE 0
+    small_file_size_limit,   // RLIMIT_FSIZE below the line's length
+    every_signal_blocked,    // the blocked-signal mask
+    every_signal_ignored,    // SIG_IGN for every signal that can be ignored
+    signals_its_owner,       // O_ASYNC on standard output, owned by the program
+    background_job,          // a background job of its terminal, with TOSTOP
+    orphaned_background_job, // the same, in a process group with no parent in the session
+};
+
 enum class environment { inherited, empty, foreign };
 
 struct contract_case {
     const char* name;
-    input in;
     output out;
+    before setup = before::nothing;
+    input in = input::null_device;
     environment env = environment::inherited;
     std::vector<std::string> args = {};
+    std::string_view expect = expected_line; // what the output holds afterwards, where it can be read
 };
 
 // What a run left behind. bytes and writes are empty where the output could
@@ -116,6 +179,16 @@ std::pair<fd, fd> make_pipe()
     return {fd{ends[0]}, fd{ends[1]}};
 }
 
+// Two connected AF_UNIX sockets of the type given: {the suite's, the program's}.
+std::pair<fd, fd> make_socket_pair(int type)
+{
+    int ends[2];
+    if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends) != 0) {
+        fail_setup("contract: socketpair");
+    }
+    return {fd{ends[0]}, fd{ends[1]}};
+}
+
 // A terminal in raw mode, so that it passes bytes as they are written.
 std::pair<fd, fd> make_terminal()
 {
@@ -131,6 +204,42 @@ std::pair<fd, fd> make_terminal()
     return {fd{controller}, fd{terminal}};
 }
 
+// A socket of the type given, bound to a free port on loopback.
+fd make_loopback_socket(int type, sockaddr_in& address)
+{
+    fd socket{::socket(AF_INET, type | SOCK_CLOEXEC, 0)};
+    address = sockaddr_in{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    auto* const generic = reinterpret_cast<sockaddr*>(&address); // NOLINT(*-reinterpret-cast): the sockets API
+    if (::bind(socket.get(), generic, size) != 0 || ::getsockname(socket.get(), generic, &size) != 0) {
+        fail_setup("contract: bind");
+    }
+    return socket;
+}
+
+void connect_to(const fd& socket, const sockaddr_in& address)
+{
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), // NOLINT(*-reinterpret-cast)
+                  sizeof address) != 0) {
+        fail_setup("contract: connect");
+    }
+}
+
+// A TCP connection on loopback: {the suite's end, the program's}.
+std::pair<fd, fd> make_tcp_connection()
+{
+    sockaddr_in address{};
+    const fd listener = make_loopback_socket(SOCK_STREAM, address);
+    if (::listen(listener.get(), 1) != 0) {
+        fail_setup("contract: listen");
+    }
+    fd client{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    connect_to(client, address);
+    return {fd{::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC)}, std::move(client)};
+}
+
 fd make_temporary_file()
 {
     char name[] = "/tmp/contract-XXXXXX";
@@ -139,6 +248,24 @@ fd make_temporary_file()
         ::unlink(name);
     }
     return fd{file};
+}
+
+// A FIFO opened for both reading and writing: one open file, on which the
+// program's write is also input.
+fd make_named_pipe()
+{
+    char folder[] = "/tmp/contract-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) {
+        fail_setup("contract: mkdtemp");
+    }
+    const std::string name = std::string{folder} + "/fifo";
+    if (::mkfifo(name.c_str(), 0600) != 0) {
+        fail_setup("contract: mkfifo");
+    }
+    fd fifo{::open(name.c_str(), O_RDWR | O_CLOEXEC)};
+    ::unlink(name.c_str());
+    ::rmdir(folder);
+    return fifo;
 }
 
 std::string read_file(const fd& file)
@@ -155,7 +282,7 @@ std::string read_file(const fd& file)
     }
 }
 
-// Whatever is waiting in a pipe or terminal; the writer has ended by now.
+// Whatever is waiting in a pipe, socket or terminal; the writer has ended by now.
 std::string drain(const fd& stream)
 {
     std::string bytes;
@@ -170,8 +297,8 @@ std::string drain(const fd& stream)
     }
 }
 
-// Every message waiting on a packet socket: one per write request.
-std::pair<std::string, int> drain_packets(const fd& socket)
+// Every message waiting on a packet or datagram socket: one per write request.
+std::pair<std::string, int> drain_messages(const fd& socket)
 {
     std::string bytes;
     int messages = 0;
@@ -215,9 +342,104 @@ std::vector<std::string> environment_for(environment env)
     return variables;
 }
 
+// In a started process: ends it as the wait status of one of its children ended.
+[[noreturn]] void end_as(int wait_status)
+{
+    if (WIFSIGNALED(wait_status)) {
+        static_cast<void>(std::signal(WTERMSIG(wait_status), SIG_DFL));
+        ::raise(WTERMSIG(wait_status));
+    }
+    ::_exit(WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 125);
+}
+
+// In a started process whose standard output is a terminal: makes that its
+// controlling terminal, in a session of its own, with TOSTOP set, and runs
+// the program as a background job of it. Ends as the program ends.
+[[noreturn]] void run_as_background_job(bool orphaned, const std::vector<char*>& argv, const std::vector<char*>& envp)
+{
+    termios settings{};
+    if (::setsid() < 0 || ::ioctl(STDOUT_FILENO, TIOCSCTTY, 0) != 0 || ::tcgetattr(STDOUT_FILENO, &settings) != 0) {
+        ::_exit(126);
+    }
+    settings.c_lflag |= TOSTOP;
+    ::tcsetattr(STDOUT_FILENO, TCSANOW, &settings);
+
+    pid_t foreground = 0; // holds the terminal while the program is in the background
+    if (orphaned) {
+        // This session leader and the program stay in one group, whose only
+        // parent outside it is the suite, in another session: orphaned.
+        foreground = ::fork();
+        if (foreground == 0) {
+            ::setpgid(0, 0);
+            ::pause();
+            ::_exit(0);
+        }
+        ::setpgid(foreground, foreground);
+        ::tcsetpgrp(STDOUT_FILENO, foreground);
+    }
+    const pid_t job = ::fork();
+    if (job == 0) {
+        if (!orphaned) {
+            ::setpgid(0, 0); // a group of its own, behind this one
+        }
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    if (!orphaned) {
+        ::setpgid(job, job);
+    }
+    int status = 0;
+    ::waitpid(job, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) {
+        // Stopped for writing from the background: bring it to the
+        // foreground and let it go on, as a shell's fg does.
+        ::tcsetpgrp(STDOUT_FILENO, job);
+        ::kill(-job, SIGCONT);
+        ::waitpid(job, &status, 0);
+    }
+    if (orphaned) {
+        ::kill(foreground, SIGKILL);
+        ::waitpid(foreground, nullptr, 0);
+    }
+    end_as(status);
+}
+
+// In a started process, after its standard streams are in place: what the
+// caller arranges before exec. Returns for the setups that exec right away.
+void arrange(before setup)
+{
+    rlimit file_size{};
+    ::getrlimit(RLIMIT_FSIZE, &file_size);
+    sigset_t every{};
+    ::sigfillset(&every);
+    switch (setup) {
+    case before::nothing:
+    case before::background_job:
+    case before::orphaned_background_job:
+        break;
+    case before::file_size_limit_zero:
+    case before::small_file_size_limit:
+        file_size.rlim_cur = setup == before::file_size_limit_zero ? 0 : file_size_limit;
+        ::setrlimit(RLIMIT_FSIZE, &file_size);
+        break;
+    case before::every_signal_blocked:
+        ::sigprocmask(SIG_SETMASK, &every, nullptr);
+        break;
+    case before::every_signal_ignored:
+        for (int signal = 1; signal < NSIG; ++signal) {
+            static_cast<void>(std::signal(signal, SIG_IGN)); // fails for those that cannot be
+        }
+        break;
+    case before::signals_its_owner:
+        ::fcntl(STDOUT_FILENO, F_SETOWN, ::getpid());
+        ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_ASYNC);
+        break;
+    }
+}
+
 // Starts the program with in and out as its standard input and output and
-// errors as its standard error, and waits for it to end. A descriptor of -1
-// leaves that stream closed.
+// errors as its standard error, arranged as the case says, and waits for it
+// to end. A descriptor of -1 leaves that stream closed.
 run_result run(const contract_case& c, int in, int out, int errors)
 {
     std::vector<std::string> argv = command;
@@ -232,7 +454,8 @@ run_result run(const contract_case& c, int in, int out, int errors)
     }
     if (child == 0) {
         // The program gets signals as a shell would give them: SIGPIPE at its
-        // default and nothing blocked, whatever this suite inherited.
+        // default and nothing blocked, whatever this suite inherited; then
+        // the case's own set-up.
         static_cast<void>(std::signal(SIGPIPE, SIG_DFL));
         sigset_t none;
         ::sigemptyset(&none);
@@ -245,6 +468,10 @@ run_result run(const contract_case& c, int in, int out, int errors)
             }
             ++target;
         }
+        if (c.setup == before::background_job || c.setup == before::orphaned_background_job) {
+            run_as_background_job(c.setup == before::orphaned_background_job, argv_pointers, envp_pointers);
+        }
+        arrange(c.setup);
         ::execve(argv_pointers[0], argv_pointers.data(), envp_pointers.data());
         ::_exit(127);
     }
@@ -269,6 +496,137 @@ run_result run(const contract_case& c, int in, int out, int errors)
     return result;
 }
 
+// How the suite reads what reached an output, once the program has ended.
+enum class observe { nothing, file, stream, messages };
+
+// A standard output for the program, with the suite's way of reading it.
+struct prepared_output {
+    fd out;
+    fd reader; // the suite's end of a pipe, socket or terminal
+    observe how = observe::nothing;
+};
+
+prepared_output prepare(output kind)
+{
+    prepared_output p;
+    switch (kind) {
+    case output::file:
+        p.out = make_temporary_file();
+        p.how = observe::file;
+        break;
+    case output::appended_file:
+        p.out = make_temporary_file();
+        if (::write(p.out.get(), kept.data(), kept.size()) != static_cast<ssize_t>(kept.size())) {
+            fail_setup("contract: write");
+        }
+        ::lseek(p.out.get(), 0, SEEK_SET);
+        ::fcntl(p.out.get(), F_SETFL, O_APPEND);
+        p.how = observe::file;
+        break;
+    case output::pipe:
+        std::tie(p.reader, p.out) = make_pipe();
+        p.how = observe::stream;
+        break;
+    case output::named_pipe:
+        p.out = make_named_pipe();
+        p.reader = fd{::fcntl(p.out.get(), F_DUPFD_CLOEXEC, 3)};
+        p.how = observe::stream;
+        break;
+    case output::stream_socket:
+        std::tie(p.reader, p.out) = make_socket_pair(SOCK_STREAM);
+        p.how = observe::stream;
+        break;
+    case output::packet_socket:
+        std::tie(p.reader, p.out) = make_socket_pair(SOCK_SEQPACKET);
+        p.how = observe::messages;
+        break;
+    case output::datagram_socket:
+        std::tie(p.reader, p.out) = make_socket_pair(SOCK_DGRAM);
+        p.how = observe::messages;
+        break;
+    case output::tcp_connection:
+        std::tie(p.reader, p.out) = make_tcp_connection();
+        p.how = observe::stream;
+        break;
+    case output::udp_socket: {
+        sockaddr_in address{};
+        p.reader = make_loopback_socket(SOCK_DGRAM, address);
+        p.out = fd{::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)};
+        connect_to(p.out, address);
+        p.how = observe::messages;
+        break;
+    }
+    case output::terminal:
+        std::tie(p.reader, p.out) = make_terminal();
+        p.how = observe::stream;
+        break;
+    case output::null_device:
+        p.out = fd{::open("/dev/null", O_WRONLY | O_CLOEXEC)};
+        break;
+    case output::closed:
+        break;
+    case output::read_only:
+        p.out = make_temporary_file();
+        p.out = fd{::open(("/proc/self/fd/" + std::to_string(p.out.get())).c_str(), O_RDONLY | O_CLOEXEC)};
+        break;
+    case output::directory:
+        p.out = fd{::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        break;
+    case output::event_counter:
+        p.out = fd{::eventfd(0, EFD_CLOEXEC)};
+        break;
+    case output::sealed_file:
+        p.out = fd{::memfd_create("contract", MFD_CLOEXEC | MFD_ALLOW_SEALING)};
+        ::fcntl(p.out.get(), F_ADD_SEALS, F_SEAL_WRITE);
+        p.how = observe::file;
+        break;
+    case output::full_device:
+        p.out = fd{::open("/dev/full", O_WRONLY | O_CLOEXEC)};
+        break;
+    case output::full_pipe:
+        std::tie(p.reader, p.out) = make_pipe();
+        ::fcntl(p.out.get(), F_SETFL, O_NONBLOCK);
+        while (::write(p.out.get(), "x", 1) == 1) {
+        }
+        break;
+    case output::broken_pipe:
+        std::tie(p.reader, p.out) = make_pipe();
+        p.reader.reset();
+        break;
+    case output::socket_peer_gone:
+        std::tie(p.reader, p.out) = make_socket_pair(SOCK_STREAM);
+        p.reader.reset();
+        break;
+    case output::datagram_peer_gone:
+        std::tie(p.reader, p.out) = make_socket_pair(SOCK_DGRAM);
+        p.reader.reset();
+        break;
+    case output::unconnected_socket:
+        p.out = fd{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+        break;
+    case output::unconnected_tcp:
+        p.out = fd{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+        break;
+    case output::udp_no_destination:
+        p.out = fd{::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)};
+        break;
+    case output::reset_tcp: {
+        std::tie(p.reader, p.out) = make_tcp_connection();
+        const linger abort_on_close{1, 0};
+        ::setsockopt(p.reader.get(), SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close);
+        p.reader.reset();
+        pollfd reset{p.out.get(), POLLIN, 0};
+        ::poll(&reset, 1, 1000); // the reset has arrived once the socket is readable
+        break;
+    }
+    case output::hung_up_terminal:
+        std::tie(p.reader, p.out) = make_terminal();
+        p.reader.reset();
+        break;
+    }
+    return p;
+}
+
 run_result start(const contract_case& c)
 {
     fd in;
@@ -288,64 +646,22 @@ run_result start(const contract_case& c)
         break;
     }
 
-    fd out;
-    fd reader; // the suite's end of a pipe, socket or terminal
-    switch (c.out) {
-    case output::file:
-        out = make_temporary_file();
-        break;
-    case output::pipe:
-        std::tie(reader, out) = make_pipe();
-        break;
-    case output::packets: {
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-            fail_setup("contract: socketpair");
-        }
-        reader = fd{ends[0]};
-        out = fd{ends[1]};
-        break;
-    }
-    case output::terminal:
-        std::tie(reader, out) = make_terminal();
-        break;
-    case output::closed:
-        break;
-    case output::full_device:
-        out = fd{::open("/dev/full", O_WRONLY | O_CLOEXEC)};
-        break;
-    case output::read_only:
-        out = make_temporary_file();
-        out = fd{::open(("/proc/self/fd/" + std::to_string(out.get())).c_str(), O_RDONLY | O_CLOEXEC)};
-        break;
-    case output::broken_pipe:
-        std::tie(reader, out) = make_pipe();
-        reader.reset();
-        break;
-    case output::full_pipe:
-        std::tie(reader, out) = make_pipe();
-        ::fcntl(out.get(), F_SETFL, O_NONBLOCK);
-        while (::write(out.get(), "x", 1) == 1) {
-        }
-        break;
-    }
-
+    prepared_output p = prepare(c.out);
     const fd errors = make_temporary_file();
-    run_result result = run(c, in.get(), out.get(), errors.get());
+    run_result result = run(c, in.get(), p.out.get(), errors.get());
     result.standard_error = read_file(errors);
-    switch (c.out) {
-    case output::file:
-        result.bytes = read_file(out);
+    switch (p.how) {
+    case observe::nothing:
         break;
-    case output::pipe:
-    case output::terminal:
-        out.reset();
-        result.bytes = drain(reader);
+    case observe::file:
+        result.bytes = read_file(p.out);
         break;
-    case output::packets:
-        std::tie(result.bytes, result.writes) = drain_packets(reader);
+    case observe::stream:
+        p.out.reset();
+        result.bytes = drain(p.reader);
         break;
-    default:
+    case observe::messages:
+        std::tie(result.bytes, result.writes) = drain_messages(p.reader);
         break;
     }
     return result;
@@ -353,22 +669,53 @@ run_result start(const contract_case& c)
 
 // clang-format off
 const contract_case cases[] = {
-    {"writes_the_line_to_a_file",                   input::null_device, output::file},
-    {"writes_the_line_to_a_pipe",                   input::null_device, output::pipe},
-    {"writes_the_line_in_one_write_request",        input::null_device, output::packets},
-    {"writes_the_line_to_a_terminal",               input::null_device, output::terminal},
-    {"ignores_its_arguments",                       input::null_device, output::packets, environment::inherited,
-                                                    {"--help", "-v", "%v", "", "value=42", std::string(4000, 'x')}},
-    {"ignores_an_empty_environment",                input::null_device, output::packets, environment::empty},
-    {"ignores_a_foreign_locale_and_time_zone",      input::null_device, output::packets, environment::foreign},
-    {"never_reads_an_open_empty_pipe_on_its_input", input::empty_pipe,  output::packets},
-    {"never_reads_a_terminal_on_its_input",         input::terminal,    output::packets},
-    {"runs_with_its_input_closed",                  input::closed,      output::packets},
-    {"stays_silent_with_its_output_closed",         input::null_device, output::closed},
-    {"stays_silent_when_its_output_is_full",        input::null_device, output::full_device},
-    {"stays_silent_when_its_output_is_read_only",   input::null_device, output::read_only},
-    {"stays_silent_on_a_broken_pipe",               input::null_device, output::broken_pipe},
-    {"stays_silent_on_a_full_non_blocking_pipe",    input::null_device, output::full_pipe},
+    // Where the line arrives, whole, in one write request.
+    {"writes_the_line_to_a_file",                         output::file},
+    {.name = "appends_the_line_to_a_file_opened_for_appending", .out = output::appended_file, .expect = kept_and_line},
+    {"writes_the_line_to_a_pipe",                         output::pipe},
+    {"writes_the_line_to_a_named_pipe",                   output::named_pipe},
+    {"writes_the_line_to_a_stream_socket",                output::stream_socket},
+    {"writes_the_line_in_one_write_request",              output::packet_socket},
+    {"writes_the_line_as_one_datagram",                   output::datagram_socket},
+    {"writes_the_line_to_a_tcp_connection",               output::tcp_connection},
+    {"writes_the_line_as_one_udp_datagram",               output::udp_socket},
+    {"writes_the_line_to_a_terminal",                     output::terminal},
+    {"writes_the_line_to_the_null_device",                output::null_device},
+    // Whatever else it is given.
+    {.name = "ignores_its_arguments",                     .out = output::packet_socket,
+     .args = {"--help", "-v", "%v", "", "value=42", std::string(4000, 'x')}},
+    {.name = "ignores_an_empty_environment",              .out = output::packet_socket, .env = environment::empty},
+    {.name = "ignores_a_foreign_locale_and_time_zone",    .out = output::packet_socket, .env = environment::foreign},
+    {.name = "never_reads_an_open_empty_pipe_on_its_input", .out = output::packet_socket, .in = input::empty_pipe},
+    {.name = "never_reads_a_terminal_on_its_input",       .out = output::packet_socket, .in = input::terminal},
+    {.name = "runs_with_its_input_closed",                .out = output::packet_socket, .in = input::closed},
+    // Where the write fails: silence and status 0.
+    {"stays_silent_with_its_output_closed",               output::closed},
+    {"stays_silent_when_its_output_is_read_only",         output::read_only},
+    {"stays_silent_when_its_output_is_a_directory",       output::directory},
+    {"stays_silent_when_its_output_is_an_event_counter",  output::event_counter},
+    {.name = "stays_silent_when_its_output_is_sealed",    .out = output::sealed_file, .expect = ""},
+    {"stays_silent_when_its_output_is_full",              output::full_device},
+    {"stays_silent_on_a_full_non_blocking_pipe",          output::full_pipe},
+    {"stays_silent_on_a_broken_pipe",                     output::broken_pipe},
+    {"stays_silent_on_a_socket_whose_peer_has_gone",      output::socket_peer_gone},
+    {"stays_silent_on_a_datagram_socket_whose_peer_has_gone", output::datagram_peer_gone},
+    {"stays_silent_on_an_unconnected_socket",             output::unconnected_socket},
+    {"stays_silent_on_an_unconnected_tcp_socket",         output::unconnected_tcp},
+    {"stays_silent_on_a_udp_socket_with_no_destination",  output::udp_no_destination},
+    {"stays_silent_on_a_reset_tcp_connection",            output::reset_tcp},
+    {"stays_silent_on_a_terminal_whose_other_side_has_closed", output::hung_up_terminal},
+    // What the caller arranged before exec.
+    {.name = "stays_silent_past_a_file_size_limit_of_zero", .out = output::file,
+     .setup = before::file_size_limit_zero, .expect = ""},
+    {.name = "writes_no_more_than_a_file_size_limit_allows", .out = output::file,
+     .setup = before::small_file_size_limit, .expect = line_up_to_the_limit},
+    {"stays_silent_on_a_broken_pipe_with_every_signal_blocked", output::broken_pipe, before::every_signal_blocked},
+    {"stays_silent_on_a_broken_pipe_with_every_signal_ignored", output::broken_pipe, before::every_signal_ignored},
+    {"writes_the_line_to_a_named_pipe_that_signals_it",   output::named_pipe, before::signals_its_owner},
+    {"writes_the_line_once_its_background_job_is_in_the_foreground", output::terminal, before::background_job},
+    {.name = "stays_silent_as_an_orphaned_background_job", .out = output::terminal,
+     .setup = before::orphaned_background_job, .expect = ""},
 };
 // clang-format on
 
@@ -393,10 +740,10 @@ TEST_P(contract, holds)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.standard_error, "");
     if (r.bytes) {
-        EXPECT_EQ(*r.bytes, expected_line);
+        EXPECT_EQ(*r.bytes, c.expect);
     }
     if (r.writes) {
-        EXPECT_EQ(*r.writes, 1) << "write requests";
+        EXPECT_EQ(*r.writes, c.expect.empty() ? 0 : 1) << "write requests";
     }
 }
 
