@@ -67,7 +67,7 @@ enum class input { null_device, closed, empty_pipe, terminal };
 enum class output {
     // Where the line arrives.
     file,
-    appended_file,   // O_APPEND, at offset 0 of a file that holds "kept\n"
+    appended_file, // O_APPEND, at offset 0 of a file that holds "kept\n"
     pipe,
     named_pipe,      // a FIFO opened for reading and writing
     stream_socket,   // AF_UNIX
@@ -81,18 +81,18 @@ enum class output {
     closed,
     read_only,
     directory,
-    event_counter,       // an eventfd, which takes 8-byte writes alone
-    sealed_file,         // a memfd sealed against writing
-    full_device,         // /dev/full
-    full_pipe,           // O_NONBLOCK, no room left
-    broken_pipe,         // the reader has gone
-    socket_peer_gone,    // AF_UNIX stream
-    datagram_peer_gone,  // AF_UNIX datagram
-    unconnected_socket,  // AF_UNIX stream, never connected
-    unconnected_tcp,     // never connected
-    udp_no_destination,  // never connected, so no address to send to
-    reset_tcp,           // the peer closed with a reset
-    hung_up_terminal,    // the controlling side has closed
+    event_counter,      // an eventfd, which takes 8-byte writes alone
+    sealed_file,        // a memfd sealed against writing
+    full_device,        // /dev/full
+    full_pipe,          // O_NONBLOCK, no room left
+    broken_pipe,        // the reader has gone
+    socket_peer_gone,   // AF_UNIX stream
+    datagram_peer_gone, // AF_UNIX datagram
+    unconnected_socket, // AF_UNIX stream, never connected
+    unconnected_tcp,    // never connected
+    udp_no_destination, // never connected, so no address to send to
+    reset_tcp,          // the peer closed with a reset
+    hung_up_terminal,   // the controlling side has closed
 };
 
 // What the caller arranges in the started process before exec; each survives it.
@@ -347,7 +347,7 @@ std::vector<std::string> environment_for(environment env)
 {
     if (WIFSIGNALED(wait_status)) {
         static_cast<void>(std::signal(WTERMSIG(wait_status), SIG_DFL));
-        ::raise(WTERMSIG(wait_status));
+        static_cast<void>(::raise(WTERMSIG(wait_status)));
     }
     ::_exit(WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 125);
 }
