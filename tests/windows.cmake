@@ -24,7 +24,10 @@ set(skips
   --skip "writes_no_more_than_a_file_size_limit_allows=SIGXFSZ is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
   --skip "writes_the_line_to_a_named_pipe_that_signals_it=SIGIO is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back")
 
-# A bare Windows has its own DLLs and no others.
-add_test(NAME imports_only_system_dlls
-  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DEXECUTABLE=$<TARGET_FILE:main>
-    -P ${CMAKE_CURRENT_SOURCE_DIR}/windows_imports.cmake)
+# main.exe as a bare Windows runs it: from its own entry point, with nothing
+# beside it but KERNEL32.dll.
+foreach(check IN ITEMS imports size start_up_work)
+  add_test(NAME main_exe.${check}
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DNM=${CMAKE_NM} -DEXECUTABLE=$<TARGET_FILE:main> -DCHECK=${check}
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/windows_executable.cmake)
+endforeach()

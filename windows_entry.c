@@ -1,0 +1,38 @@
+/* Where the Windows build's process starts, in place of the C runtime's
+ * start-up. main needs nothing that start-up does: it has no static
+ * constructors, no thread-local storage and no use for the C library (a test
+ * checks the executable for each), so the process starts here, calls main
+ * once and ends with its status. */
+#include <stddef.h>
+#include <windows.h>
+
+int main(void);
+
+/* GCC calls __main first thing in main, for the C runtime to run static
+ * constructors. There are none to run. */
+void __main(void) {}
+
+/* The two C library functions the program calls: to find a placeholder,
+ * and to copy the bytes of the line. */
+void* memchr(const void* bytes, int value, size_t size)
+{
+    for (const unsigned char* at = bytes; size != 0; ++at, --size) {
+        if (*at == (unsigned char)value) {
+            return (void*)at;
+        }
+    }
+    return NULL;
+}
+
+void* memcpy(void* to, const void* from, size_t size)
+{
+    void* const start = to;
+    __asm__ volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(size) : : "memory");
+    return start;
+}
+
+/* The linker's default entry point for a console program. */
+void mainCRTStartup(void)
+{
+    ExitProcess((UINT)main());
+}
