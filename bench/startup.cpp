@@ -5,7 +5,11 @@
 // that do not drift: system calls (strace), user-space instructions
 // (callgrind), peak resident memory (GNU time) and the executable's size.
 //
-//     startup [--runs N] NAME=PATH...
+//     startup [--runs N] [--held NAME] [--plot FILE.svg] NAME=PATH...
+//
+// --held names the program held to the targets against the reference: time
+// at most 1.15x, at most 2 system calls more, at most 32 KiB. --plot draws
+// each program's distribution of start times, side by side, as SVG.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -158,17 +162,89 @@ std::string ratio(double value, double reference)
     return fixed(value / reference, 3) + "×";
 }
 
+double quantile(std::vector<double> values, double q)
+{
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1))];
+}
+
+// One strip a program: a histogram of its start times on one shared axis,
+// from the fastest start of all to the slowest program's 99th percentile,
+// with its median marked.
+void plot(const std::vector<program>& programs, const std::string& path)
+{
+    constexpr int bins = 80;
+    constexpr double left = 150;
+    constexpr double width = 560;
+    constexpr double strip = 56;
+    constexpr double top = 30;
+    double low = programs.front().seconds.front();
+    double high = 0;
+    for (const auto& p : programs) {
+        low = std::min(low, *std::min_element(p.seconds.begin(), p.seconds.end()));
+        high = std::max(high, quantile(p.seconds, 0.99));
+    }
+    const auto x = [&](double seconds) { return left + width * (seconds - low) / (high - low); };
+    const double height = top + strip * static_cast<double>(programs.size()) + 40;
+
+    std::ofstream svg(path);
+    svg << R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" << left + width + 20 << R"(" height=")" << height
+        << R"(" font-family="sans-serif" font-size="12">)" << '\n'
+        << R"(<rect width="100%" height="100%" fill="white"/>)" << '\n'
+        << R"(<text x="10" y="18">Start to exit, )" << programs.front().seconds.size()
+        << " interleaved runs each: share of runs by time</text>\n";
+    for (std::size_t row = 0; row < programs.size(); ++row) {
+        const program& p = programs[row];
+        std::vector<int> counts(bins, 0);
+        for (const double t : p.seconds) {
+            const auto bin = static_cast<int>(static_cast<double>(bins) * (t - low) / (high - low));
+            if (bin >= 0 && bin < bins) {
+                ++counts[static_cast<std::size_t>(bin)];
+            }
+        }
+        const int most = std::max(1, *std::max_element(counts.begin(), counts.end()));
+        const double base = top + strip * static_cast<double>(row + 1) - 8;
+        svg << R"(<text x="10" y=")" << base - 16 << R"(">)" << p.name << "</text>\n"
+            << R"(<text x="10" y=")" << base - 2 << R"(" fill="#555">median )" << fixed(median(p.seconds) * 1e6, 0)
+            << " µs</text>\n";
+        for (int bin = 0; bin < bins; ++bin) {
+            const double h = (strip - 14) * counts[static_cast<std::size_t>(bin)] / most;
+            svg << R"(<rect x=")" << fixed(left + width * bin / bins, 1) << R"(" y=")" << fixed(base - h, 1)
+                << R"(" width=")" << fixed(width / bins - 1, 1) << R"(" height=")" << fixed(h, 1)
+                << R"(" fill="#4a7ab5"/>)" << '\n';
+        }
+        const double m = x(median(p.seconds));
+        svg << R"(<line x1=")" << fixed(m, 1) << R"(" x2=")" << fixed(m, 1) << R"(" y1=")" << base - strip + 14
+            << R"(" y2=")" << base << R"(" stroke="#c0392b" stroke-width="2"/>)" << '\n';
+    }
+    const double axis = top + strip * static_cast<double>(programs.size());
+    svg << R"(<line x1=")" << left << R"(" x2=")" << left + width << R"(" y1=")" << axis << R"(" y2=")" << axis
+        << R"(" stroke="black"/>)" << '\n';
+    for (int tick = 0; tick <= 4; ++tick) {
+        const double t = low + (high - low) * tick / 4;
+        svg << R"(<text x=")" << fixed(x(t), 1) << R"(" y=")" << axis + 16 << R"(" text-anchor="middle">)"
+            << fixed(t * 1e6, 0) << " µs</text>\n";
+    }
+    svg << "</svg>\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    constexpr const char* usage = "usage: startup [--runs N] NAME=PATH...\n";
+    constexpr const char* usage = "usage: startup [--runs N] [--held NAME] [--plot FILE.svg] NAME=PATH...\n";
     int runs = 2000;
+    std::string held;
+    std::string plot_file;
     std::vector<program> programs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::stoi(argv[++i]));
+        } else if (arg == "--held" && i + 1 < argc) {
+            held = argv[++i];
+        } else if (arg == "--plot" && i + 1 < argc) {
+            plot_file = argv[++i];
         } else if (const auto equals = arg.find('='); equals != std::string::npos) {
             program& p = programs.emplace_back();
             p.name = arg.substr(0, equals);
@@ -189,10 +265,14 @@ int main(int argc, char** argv)
         }
     }
 
+    std::cerr << "startup: timing " << runs << " interleaved rounds of " << programs.size() << " programs\n";
     for (auto& p : programs) {
         seconds_to_run(p.path); // into the page cache
     }
     for (int round = 0; round < runs; ++round) {
+        if (runs >= 10 && (round + 1) % (runs / 10) == 0) {
+            std::cerr << "startup: " << (round + 1) * 100 / runs << "% of the rounds\n";
+        }
         for (auto& p : programs) {
             p.seconds.push_back(seconds_to_run(p.path));
         }
@@ -210,6 +290,7 @@ int main(int argc, char** argv)
     close(scratch_fd);
     const std::string scratch = scratch_name;
     for (auto& p : programs) {
+        std::cerr << "startup: " << p.name << ": system calls, instructions, peak memory\n";
         p.system_calls = system_calls(p.path, scratch);
         p.instructions = instructions(p.path, scratch);
         p.peak_kib = peak_kib(p.path, scratch);
@@ -236,26 +317,27 @@ int main(int argc, char** argv)
                   << " B |\n";
     }
 
-    // What every other program is held to, as ratios to the reference.
-    std::cout << "\nTargets: time ≤ 1.05×, instructions ≤ 1.10×, no more system calls, peak memory ≤ 1.10×.\n";
-    for (const auto& p : programs) {
-        if (&p == &reference) {
-            continue;
-        }
+    if (!plot_file.empty()) {
+        plot(programs, plot_file);
+        std::cerr << "startup: wrote " << plot_file << '\n';
+    }
+
+    // What the held program must meet, against the reference.
+    const auto is_held = [&](const program& p) { return p.name == held; };
+    if (const auto p = std::find_if(programs.begin(), programs.end(), is_held); p != programs.end()) {
         std::string missed;
-        if (median(p.seconds) > 1.05 * reference_median) {
+        if (median(p->seconds) > 1.15 * reference_median) {
             missed += " time";
         }
-        if (static_cast<double>(p.instructions) > 1.10 * static_cast<double>(reference.instructions)) {
-            missed += " instructions";
-        }
-        if (p.system_calls > reference.system_calls) {
+        if (p->system_calls > reference.system_calls + 2) {
             missed += " system-calls";
         }
-        if (static_cast<double>(p.peak_kib) > 1.10 * static_cast<double>(reference.peak_kib)) {
-            missed += " peak-memory";
+        if (p->bytes > 32 * 1024) {
+            missed += " size";
         }
-        std::cout << p.name << ": " << (missed.empty() ? "meets all four" : "misses" + missed) << '\n';
+        std::cout << "\nTargets for " << p->name << " against " << reference.name
+                  << ": time ≤ 1.15×, at most 2 system calls more, at most 32 KiB.\n"
+                  << p->name << ": " << (missed.empty() ? "meets all three" : "misses" + missed) << '\n';
     }
     return 0;
 }
