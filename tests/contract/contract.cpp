@@ -1,671 +1,42 @@
 // The program's contract, checked from outside: start it with standard
 // streams this suite controls, and with whatever else a caller can arrange
-// before exec, then expect an exit status of 0 with no signal, these bytes,
-// this many write requests, and nothing on standard error.
+// before it starts, then expect an exit status of 0 with no signal, these
+// bytes, this many write requests, and nothing on standard error.
 //
-//     contract [--skip CASE=REASON]... [gtest options] -- COMMAND [ARG...]
+//     contract [--skip CASE=REASON]... [gtest options] -- PROGRAM [ARG...]
 //
-// COMMAND, by its full path, starts the program: the built executable itself,
-// or an emulator and the executable. A case that cannot apply to that build
-// is named with --skip and reported as skipped, with its reason.
+// PROGRAM, by its full path, starts the program: the built executable
+// itself, or an emulator and the executable. A case that cannot apply to
+// that build is named with --skip and reported as skipped, with its reason;
+// one that cannot be set up on this system is skipped with the system's.
 //
 // The cases come from the fault model in the README ("Every way a write can
 // fail"): each way a write of the line can fail or be interrupted, as the
 // systems' own documentation lists them, has a case here or a reason there
-// why it has none.
+// why it has none. How a case's streams and set-up are made is each
+// system's own: posix.cpp, windows.cpp.
+
+#include "contract.hpp"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/eventfd.h>
-#include <sys/ioctl.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
+#include <iterator>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <utility>
 #include <vector>
-
-extern char** environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
 
 namespace {
 
-constexpr std::string_view expected_line = "Print the package works and the value is: 84\n ";
-constexpr std::string_view kept = "kept\n"; // what a file opened for appending held before
+using namespace contract;
+
 constexpr std::string_view kept_and_line = "kept\nPrint the package works and the value is: 84\n ";
-constexpr rlim_t file_size_limit = 20;
 constexpr std::string_view line_up_to_the_limit = expected_line.substr(0, file_size_limit);
-constexpr auto time_limit = std::chrono::seconds(30);
 
 std::vector<std::string> command;           // how to start the program
-std::map<std::string, std::string> skipped; // case name -> why it cannot apply
-
-enum class input { null_device, closed, empty_pipe, terminal };
-
-enum class output {
-    // Where the line arrives.
-    file,
-    appended_file, // O_APPEND, at offset 0 of a file that holds "kept\n"
-    pipe,
-    named_pipe,      // a FIFO opened for reading and writing
-    stream_socket,   // AF_UNIX
-    packet_socket,   // AF_UNIX SOCK_SEQPACKET: one message per write request
-    datagram_socket, // AF_UNIX SOCK_DGRAM, connected
-    tcp_connection,  // on loopback
-    udp_socket,      // on loopback, connected
-    terminal,
-    null_device,
-    // Where the write fails.
-    closed,
-    read_only,
-    directory,
-    event_counter,      // an eventfd, which takes 8-byte writes alone
-    sealed_file,        // a memfd sealed against writing
-    full_device,        // /dev/full
-    full_pipe,          // O_NONBLOCK, no room left
-    broken_pipe,        // the reader has gone
-    socket_peer_gone,   // AF_UNIX stream
-    datagram_peer_gone, // AF_UNIX datagram
-    unconnected_socket, // AF_UNIX stream, never connected
-    unconnected_tcp,    // never connected
-    udp_no_destination, // never connected, so no address to send to
-    reset_tcp,          // the peer closed with a reset
-    hung_up_terminal,   // the controlling side has closed
-};
-
-// What the caller arranges in the started process before exec; each survives it.
-enum class before {
-    nothing,
-    file_size_limit_zero,    // RLIMIT_FSIZE 0
-    small_file_size_limit,   // RLIMIT_FSIZE below the line's length
-    every_signal_blocked,    // the blocked-signal mask
-    every_signal_ignored,    // SIG_IGN for every signal that can be ignored
-    signals_its_owner,       // O_ASYNC on standard output, owned by the program
-    background_job,          // a background job of its terminal, with TOSTOP
-    orphaned_background_job, // the same, in a process group with no parent in the session
-};
-
-enum class environment { inherited, empty, foreign };
-
-struct contract_case {
-    const char* name;
-    output out;
-    before setup = before::nothing;
-    input in = input::null_device;
-    environment env = environment::inherited;
-    std::vector<std::string> args = {};
-    std::string_view expect = expected_line; // what the output holds afterwards, where it can be read
-};
-
-// What a run left behind. bytes and writes are empty where the output could
-// not be observed; writes can only be counted on a socket that keeps
-// message boundaries.
-struct run_result {
-    bool ended = false;
-    int status = -1;
-    int signal = 0;
-    std::optional<std::string> bytes;
-    std::optional<int> writes;
-    std::string standard_error;
-};
-
-[[noreturn]] void fail_setup(const char* what)
-{
-    std::perror(what);
-    std::abort();
-}
-
-// A descriptor this suite owns; it never reaches the program unless dup2'ed.
-class fd {
-public:
-    fd() = default;
-    explicit fd(int value) : value_{value}
-    {
-        if (value_ < 0) {
-            fail_setup("contract: setting up a stream");
-        }
-    }
-    fd(fd&& other) noexcept : value_{std::exchange(other.value_, -1)} {}
-    fd& operator=(fd&& other) noexcept
-    {
-        std::swap(value_, other.value_);
-        return *this;
-    }
-    fd(const fd&) = delete;
-    fd& operator=(const fd&) = delete;
-    ~fd() { reset(); }
-
-    [[nodiscard]] int get() const { return value_; }
-    void reset()
-    {
-        if (value_ >= 0) {
-            ::close(value_);
-        }
-        value_ = -1;
-    }
-
-private:
-    int value_ = -1;
-};
-
-std::pair<fd, fd> make_pipe()
-{
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        fail_setup("contract: pipe");
-    }
-    return {fd{ends[0]}, fd{ends[1]}};
-}
-
-// Two connected AF_UNIX sockets of the type given: {the suite's, the program's}.
-std::pair<fd, fd> make_socket_pair(int type)
-{
-    int ends[2];
-    if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends) != 0) {
-        fail_setup("contract: socketpair");
-    }
-    return {fd{ends[0]}, fd{ends[1]}};
-}
-
-// A terminal in raw mode, so that it passes bytes as they are written.
-std::pair<fd, fd> make_terminal()
-{
-    int controller = -1;
-    int terminal = -1;
-    termios raw{};
-    ::cfmakeraw(&raw);
-    if (::openpty(&controller, &terminal, nullptr, &raw, nullptr) != 0) {
-        fail_setup("contract: openpty");
-    }
-    ::fcntl(controller, F_SETFD, FD_CLOEXEC);
-    ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
-    return {fd{controller}, fd{terminal}};
-}
-
-// A socket of the type given, bound to a free port on loopback.
-fd make_loopback_socket(int type, sockaddr_in& address)
-{
-    fd socket{::socket(AF_INET, type | SOCK_CLOEXEC, 0)};
-    address = sockaddr_in{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    auto* const generic = reinterpret_cast<sockaddr*>(&address); // NOLINT(*-reinterpret-cast): the sockets API
-    if (::bind(socket.get(), generic, size) != 0 || ::getsockname(socket.get(), generic, &size) != 0) {
-        fail_setup("contract: bind");
-    }
-    return socket;
-}
-
-void connect_to(const fd& socket, const sockaddr_in& address)
-{
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), // NOLINT(*-reinterpret-cast)
-                  sizeof address) != 0) {
-        fail_setup("contract: connect");
-    }
-}
-
-// A TCP connection on loopback: {the suite's end, the program's}.
-std::pair<fd, fd> make_tcp_connection()
-{
-    sockaddr_in address{};
-    const fd listener = make_loopback_socket(SOCK_STREAM, address);
-    if (::listen(listener.get(), 1) != 0) {
-        fail_setup("contract: listen");
-    }
-    fd client{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
-    connect_to(client, address);
-    return {fd{::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC)}, std::move(client)};
-}
-
-fd make_temporary_file()
-{
-    char name[] = "/tmp/contract-XXXXXX";
-    const int file = ::mkostemp(name, O_CLOEXEC);
-    if (file >= 0) {
-        ::unlink(name);
-    }
-    return fd{file};
-}
-
-// A FIFO opened for both reading and writing: one open file, on which the
-// program's write is also input.
-fd make_named_pipe()
-{
-    char folder[] = "/tmp/contract-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) {
-        fail_setup("contract: mkdtemp");
-    }
-    const std::string name = std::string{folder} + "/fifo";
-    if (::mkfifo(name.c_str(), 0600) != 0) {
-        fail_setup("contract: mkfifo");
-    }
-    fd fifo{::open(name.c_str(), O_RDWR | O_CLOEXEC)};
-    ::unlink(name.c_str());
-    ::rmdir(folder);
-    return fifo;
-}
-
-std::string read_file(const fd& file)
-{
-    std::string bytes;
-    char chunk[4096];
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(file.get(), chunk, sizeof chunk, at);
-        if (got <= 0) {
-            return bytes;
-        }
-        bytes.append(chunk, static_cast<std::size_t>(got));
-        at += got;
-    }
-}
-
-// Whatever is waiting in a pipe, socket or terminal; the writer has ended by now.
-std::string drain(const fd& stream)
-{
-    std::string bytes;
-    char chunk[4096];
-    ::fcntl(stream.get(), F_SETFL, O_NONBLOCK);
-    for (;;) {
-        const ssize_t got = ::read(stream.get(), chunk, sizeof chunk);
-        if (got <= 0) {
-            return bytes;
-        }
-        bytes.append(chunk, static_cast<std::size_t>(got));
-    }
-}
-
-// Every message waiting on a packet or datagram socket: one per write request.
-std::pair<std::string, int> drain_messages(const fd& socket)
-{
-    std::string bytes;
-    int messages = 0;
-    char packet[65536];
-    for (;;) {
-        const ssize_t got = ::recv(socket.get(), packet, sizeof packet, MSG_DONTWAIT);
-        if (got < 0) {
-            return {bytes, messages};
-        }
-        bytes.append(packet, static_cast<std::size_t>(got));
-        ++messages;
-    }
-}
-
-std::vector<char*> pointers_to(std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    pointers.reserve(strings.size() + 1);
-    for (auto& s : strings) {
-        pointers.push_back(s.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-std::vector<std::string> environment_for(environment env)
-{
-    std::vector<std::string> variables;
-    if (env == environment::empty) {
-        return variables;
-    }
-    for (char** v = environ; *v != nullptr; ++v) {
-        variables.emplace_back(*v);
-    }
-    if (env == environment::foreign) {
-        for (const char* v : {"LC_ALL=de_DE.UTF-8", "LANG=tr_TR.UTF-8", "LC_NUMERIC=ar_EG.UTF-8",
-                              "TZ=Pacific/Kiritimati", "POSIXLY_CORRECT=1", "TERM=dumb", "COLUMNS=1"}) {
-            variables.emplace_back(v);
-        }
-    }
-    return variables;
-}
-
-// In a started process: ends it as the wait status of one of its children ended.
-[[noreturn]] void end_as(int wait_status)
-{
-    if (WIFSIGNALED(wait_status)) {
-        static_cast<void>(std::signal(WTERMSIG(wait_status), SIG_DFL));
-        static_cast<void>(::raise(WTERMSIG(wait_status)));
-    }
-    ::_exit(WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 125);
-}
-
-// In a started process whose standard output is a terminal: makes that its
-// controlling terminal, in a session of its own, with TOSTOP set, and runs
-// the program as a background job of it. Ends as the program ends.
-[[noreturn]] void run_as_background_job(bool orphaned, const std::vector<char*>& argv, const std::vector<char*>& envp)
-{
-    termios settings{};
-    if (::setsid() < 0 || ::ioctl(STDOUT_FILENO, TIOCSCTTY, 0) != 0 || ::tcgetattr(STDOUT_FILENO, &settings) != 0) {
-        ::_exit(126);
-    }
-    settings.c_lflag |= TOSTOP;
-    ::tcsetattr(STDOUT_FILENO, TCSANOW, &settings);
-
-    pid_t foreground = 0; // holds the terminal while the program is in the background
-    if (orphaned) {
-        // This session leader and the program stay in one group, whose only
-        // parent outside it is the suite, in another session: orphaned.
-        foreground = ::fork();
-        if (foreground == 0) {
-            ::setpgid(0, 0);
-            ::pause();
-            ::_exit(0);
-        }
-        ::setpgid(foreground, foreground);
-        ::tcsetpgrp(STDOUT_FILENO, foreground);
-    }
-    const pid_t job = ::fork();
-    if (job == 0) {
-        if (!orphaned) {
-            ::setpgid(0, 0); // a group of its own, behind this one
-        }
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    if (!orphaned) {
-        ::setpgid(job, job);
-    }
-    int status = 0;
-    ::waitpid(job, &status, WUNTRACED);
-    if (WIFSTOPPED(status)) {
-        // Stopped for writing from the background: bring it to the
-        // foreground and let it go on, as a shell's fg does.
-        ::tcsetpgrp(STDOUT_FILENO, job);
-        ::kill(-job, SIGCONT);
-        ::waitpid(job, &status, 0);
-    }
-    if (orphaned) {
-        ::kill(foreground, SIGKILL);
-        ::waitpid(foreground, nullptr, 0);
-    }
-    end_as(status);
-}
-
-// In a started process, after its standard streams are in place: what the
-// caller arranges before exec. Returns for the setups that exec right away.
-void arrange(before setup)
-{
-    rlimit file_size{};
-    ::getrlimit(RLIMIT_FSIZE, &file_size);
-    sigset_t every{};
-    ::sigfillset(&every);
-    switch (setup) {
-    case before::nothing:
-    case before::background_job:
-    case before::orphaned_background_job:
-        break;
-    case before::file_size_limit_zero:
-    case before::small_file_size_limit:
-        file_size.rlim_cur = setup == before::file_size_limit_zero ? 0 : file_size_limit;
-        ::setrlimit(RLIMIT_FSIZE, &file_size);
-        break;
-    case before::every_signal_blocked:
-        ::sigprocmask(SIG_SETMASK, &every, nullptr);
-        break;
-    case before::every_signal_ignored:
-        for (int signal = 1; signal < NSIG; ++signal) {
-            static_cast<void>(std::signal(signal, SIG_IGN)); // fails for those that cannot be
-        }
-        break;
-    case before::signals_its_owner:
-        ::fcntl(STDOUT_FILENO, F_SETOWN, ::getpid());
-        ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_ASYNC);
-        break;
-    }
-}
-
-// Starts the program with in and out as its standard input and output and
-// errors as its standard error, arranged as the case says, and waits for it
-// to end. A descriptor of -1 leaves that stream closed.
-run_result run(const contract_case& c, int in, int out, int errors)
-{
-    std::vector<std::string> argv = command;
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    std::vector<std::string> envp = environment_for(c.env);
-    auto argv_pointers = pointers_to(argv);
-    auto envp_pointers = pointers_to(envp);
-
-    const pid_t child = ::fork();
-    if (child < 0) {
-        fail_setup("contract: fork");
-    }
-    if (child == 0) {
-        // The program gets signals as a shell would give them: SIGPIPE at its
-        // default and nothing blocked, whatever this suite inherited; then
-        // the case's own set-up.
-        static_cast<void>(std::signal(SIGPIPE, SIG_DFL));
-        sigset_t none;
-        ::sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int target = 0; const int source : std::array{in, out, errors}) {
-            if (source < 0) {
-                ::close(target);
-            } else if (::dup2(source, target) < 0) {
-                ::_exit(126);
-            }
-            ++target;
-        }
-        if (c.setup == before::background_job || c.setup == before::orphaned_background_job) {
-            run_as_background_job(c.setup == before::orphaned_background_job, argv_pointers, envp_pointers);
-        }
-        arrange(c.setup);
-        ::execve(argv_pointers[0], argv_pointers.data(), envp_pointers.data());
-        ::_exit(127);
-    }
-
-    run_result result;
-    const auto deadline = std::chrono::steady_clock::now() + time_limit;
-    int wait_status = 0;
-    while (::waitpid(child, &wait_status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &wait_status, 0);
-            return result;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    result.ended = true;
-    if (WIFEXITED(wait_status)) {
-        result.status = WEXITSTATUS(wait_status);
-    } else if (WIFSIGNALED(wait_status)) {
-        result.signal = WTERMSIG(wait_status);
-    }
-    return result;
-}
-
-// How the suite reads what reached an output, once the program has ended.
-enum class observe { nothing, file, stream, messages };
-
-// A standard output for the program, with the suite's way of reading it.
-struct prepared_output {
-    fd out;
-    fd reader; // the suite's end of a pipe, socket or terminal
-    observe how = observe::nothing;
-};
-
-prepared_output prepare(output kind)
-{
-    prepared_output p;
-    switch (kind) {
-    case output::file:
-        p.out = make_temporary_file();
-        p.how = observe::file;
-        break;
-    case output::appended_file:
-        p.out = make_temporary_file();
-        if (::write(p.out.get(), kept.data(), kept.size()) != static_cast<ssize_t>(kept.size())) {
-            fail_setup("contract: write");
-        }
-        ::lseek(p.out.get(), 0, SEEK_SET);
-        ::fcntl(p.out.get(), F_SETFL, O_APPEND);
-        p.how = observe::file;
-        break;
-    case output::pipe:
-        std::tie(p.reader, p.out) = make_pipe();
-        p.how = observe::stream;
-        break;
-    case output::named_pipe:
-        p.out = make_named_pipe();
-        p.reader = fd{::fcntl(p.out.get(), F_DUPFD_CLOEXEC, 3)};
-        p.how = observe::stream;
-        break;
-    case output::stream_socket:
-        std::tie(p.reader, p.out) = make_socket_pair(SOCK_STREAM);
-        p.how = observe::stream;
-        break;
-    case output::packet_socket:
-        std::tie(p.reader, p.out) = make_socket_pair(SOCK_SEQPACKET);
-        p.how = observe::messages;
-        break;
-    case output::datagram_socket:
-        std::tie(p.reader, p.out) = make_socket_pair(SOCK_DGRAM);
-        p.how = observe::messages;
-        break;
-    case output::tcp_connection:
-        std::tie(p.reader, p.out) = make_tcp_connection();
-        p.how = observe::stream;
-        break;
-    case output::udp_socket: {
-        sockaddr_in address{};
-        p.reader = make_loopback_socket(SOCK_DGRAM, address);
-        p.out = fd{::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)};
-        connect_to(p.out, address);
-        p.how = observe::messages;
-        break;
-    }
-    case output::terminal:
-        std::tie(p.reader, p.out) = make_terminal();
-        p.how = observe::stream;
-        break;
-    case output::null_device:
-        p.out = fd{::open("/dev/null", O_WRONLY | O_CLOEXEC)};
-        break;
-    case output::closed:
-        break;
-    case output::read_only:
-        p.out = make_temporary_file();
-        p.out = fd{::open(("/proc/self/fd/" + std::to_string(p.out.get())).c_str(), O_RDONLY | O_CLOEXEC)};
-        break;
-    case output::directory:
-        p.out = fd{::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-        break;
-    case output::event_counter:
-        p.out = fd{::eventfd(0, EFD_CLOEXEC)};
-        break;
-    case output::sealed_file:
-        p.out = fd{::memfd_create("contract", MFD_CLOEXEC | MFD_ALLOW_SEALING)};
-        ::fcntl(p.out.get(), F_ADD_SEALS, F_SEAL_WRITE);
-        p.how = observe::file;
-        break;
-    case output::full_device:
-        p.out = fd{::open("/dev/full", O_WRONLY | O_CLOEXEC)};
-        break;
-    case output::full_pipe:
-        std::tie(p.reader, p.out) = make_pipe();
-        ::fcntl(p.out.get(), F_SETFL, O_NONBLOCK);
-        while (::write(p.out.get(), "x", 1) == 1) {
-        }
-        break;
-    case output::broken_pipe:
-        std::tie(p.reader, p.out) = make_pipe();
-        p.reader.reset();
-        break;
-    case output::socket_peer_gone:
-        std::tie(p.reader, p.out) = make_socket_pair(SOCK_STREAM);
-        p.reader.reset();
-        break;
-    case output::datagram_peer_gone:
-        std::tie(p.reader, p.out) = make_socket_pair(SOCK_DGRAM);
-        p.reader.reset();
-        break;
-    case output::unconnected_socket:
-        p.out = fd{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
-        break;
-    case output::unconnected_tcp:
-        p.out = fd{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
-        break;
-    case output::udp_no_destination:
-        p.out = fd{::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)};
-        break;
-    case output::reset_tcp: {
-        std::tie(p.reader, p.out) = make_tcp_connection();
-        const linger abort_on_close{1, 0};
-        ::setsockopt(p.reader.get(), SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close);
-        p.reader.reset();
-        pollfd reset{p.out.get(), POLLIN, 0};
-        ::poll(&reset, 1, 1000); // the reset has arrived once the socket is readable
-        break;
-    }
-    case output::hung_up_terminal:
-        std::tie(p.reader, p.out) = make_terminal();
-        p.reader.reset();
-        break;
-    }
-    return p;
-}
-
-run_result start(const contract_case& c)
-{
-    fd in;
-    fd in_writer; // held open so that an empty pipe stays open
-    fd in_controller;
-    switch (c.in) {
-    case input::null_device:
-        in = fd{::open("/dev/null", O_RDONLY | O_CLOEXEC)};
-        break;
-    case input::closed:
-        break;
-    case input::empty_pipe:
-        std::tie(in, in_writer) = make_pipe();
-        break;
-    case input::terminal:
-        std::tie(in_controller, in) = make_terminal();
-        break;
-    }
-
-    prepared_output p = prepare(c.out);
-    const fd errors = make_temporary_file();
-    run_result result = run(c, in.get(), p.out.get(), errors.get());
-    result.standard_error = read_file(errors);
-    switch (p.how) {
-    case observe::nothing:
-        break;
-    case observe::file:
-        result.bytes = read_file(p.out);
-        break;
-    case observe::stream:
-        p.out.reset();
-        result.bytes = drain(p.reader);
-        break;
-    case observe::messages:
-        std::tie(result.bytes, result.writes) = drain_messages(p.reader);
-        break;
-    }
-    return result;
-}
+std::map<std::string, std::string> skipped; // case name -> why it cannot apply to this build
 
 // clang-format off
 const contract_case cases[] = {
@@ -675,22 +46,25 @@ const contract_case cases[] = {
     {"writes_the_line_to_a_pipe",                         output::pipe},
     {"writes_the_line_to_a_named_pipe",                   output::named_pipe},
     {"writes_the_line_to_a_stream_socket",                output::stream_socket},
-    {"writes_the_line_in_one_write_request",              output::packet_socket},
+    {"writes_the_line_in_one_write_request",              output::messages},
     {"writes_the_line_as_one_datagram",                   output::datagram_socket},
     {"writes_the_line_to_a_tcp_connection",               output::tcp_connection},
     {"writes_the_line_as_one_udp_datagram",               output::udp_socket},
     {"writes_the_line_to_a_terminal",                     output::terminal},
     {"writes_the_line_to_the_null_device",                output::null_device},
+    {.name = "writes_the_same_line_on_many_runs_at_once", .out = output::messages, .copies = 16},
     // Whatever else it is given.
-    {.name = "ignores_its_arguments",                     .out = output::packet_socket,
-     .args = {"--help", "-v", "%v", "", "value=42", std::string(4000, 'x')}},
-    {.name = "ignores_an_empty_environment",              .out = output::packet_socket, .env = environment::empty},
-    {.name = "ignores_a_foreign_locale_and_time_zone",    .out = output::packet_socket, .env = environment::foreign},
-    {.name = "never_reads_an_open_empty_pipe_on_its_input", .out = output::packet_socket, .in = input::empty_pipe},
-    {.name = "never_reads_a_terminal_on_its_input",       .out = output::packet_socket, .in = input::terminal},
-    {.name = "runs_with_its_input_closed",                .out = output::packet_socket, .in = input::closed},
+    {.name = "ignores_its_arguments",                     .out = output::messages,
+     .args = {"--help", "-v", "%v", "", "value=42", "\"quoted\"", "a b", "back\\slash\\\"", "*", "?.exe", "$HOME"}},
+    {.name = "ignores_a_command_line_near_its_longest",   .out = output::messages, .args = {std::string(32000, 'x')}},
+    {.name = "ignores_an_empty_environment",              .out = output::messages, .env = environment::empty},
+    {.name = "ignores_a_foreign_locale_and_time_zone",    .out = output::messages, .env = environment::foreign},
+    {.name = "never_reads_an_open_empty_pipe_on_its_input", .out = output::messages, .in = input::empty_pipe},
+    {.name = "never_reads_a_terminal_on_its_input",       .out = output::messages, .in = input::terminal},
+    {.name = "runs_with_its_input_closed",                .out = output::messages, .in = input::closed},
     // Where the write fails: silence and status 0.
     {"stays_silent_with_its_output_closed",               output::closed},
+    {"stays_silent_with_an_invalid_output_handle",        output::invalid_handle},
     {"stays_silent_when_its_output_is_read_only",         output::read_only},
     {"stays_silent_when_its_output_is_a_directory",       output::directory},
     {"stays_silent_when_its_output_is_an_event_counter",  output::event_counter},
@@ -716,51 +90,45 @@ const contract_case cases[] = {
     {"writes_the_line_once_its_background_job_is_in_the_foreground", output::terminal, before::background_job},
     {.name = "stays_silent_as_an_orphaned_background_job", .out = output::terminal,
      .setup = before::orphaned_background_job, .expect = ""},
+    {.name = "writes_the_line_with_no_console",           .out = output::messages, .setup = before::no_console},
 };
 // clang-format on
 
-void PrintTo(const contract_case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+class contract_test : public testing::TestWithParam<contract_case> {};
 
-class contract : public testing::TestWithParam<contract_case> {};
-
-TEST_P(contract, holds)
+TEST_P(contract_test, holds)
 {
     const contract_case& c = GetParam();
     if (const auto why = skipped.find(c.name); why != skipped.end()) {
         GTEST_SKIP() << c.name << " cannot apply to this build: " << why->second;
     }
-
-    const run_result r = start(c);
-
-    ASSERT_TRUE(r.ended) << "still running after " << time_limit.count() << " s";
-    EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal << " (" << strsignal(r.signal) << ")";
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.standard_error, "");
-    if (r.bytes) {
-        EXPECT_EQ(*r.bytes, c.expect);
+    if (const std::string why = not_applicable(c); !why.empty()) {
+        GTEST_SKIP() << c.name << " cannot be set up on this system: " << why;
     }
-    if (r.writes) {
-        EXPECT_EQ(*r.writes, c.expect.empty() ? 0 : 1) << "write requests";
+
+    const std::vector<run_result> runs = start(c, command);
+
+    for (const run_result& r : runs) {
+        ASSERT_TRUE(r.ended) << "still running after " << time_limit_seconds << " s";
+        EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal;
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.standard_error, "");
+        if (r.bytes) {
+            EXPECT_EQ(*r.bytes, c.expect);
+        }
+        if (r.writes) {
+            EXPECT_EQ(*r.writes, c.expect.empty() ? 0 : 1) << "write requests";
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(program, contract, testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(program, contract_test, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<contract_case>& instance) { return instance.param.name; });
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Descriptors 0 to 2 stay taken, so that none of the suite's own lands
-    // there and is mistaken for the one the program should get.
-    for (int standard = 0; standard < 3; ++standard) {
-        if (::fcntl(standard, F_GETFD) < 0) {
-            ::open("/dev/null", O_RDWR); // NOLINT(android-cloexec-open): kept open on purpose
-        }
-    }
     testing::InitGoogleTest(&argc, argv);
     int at = 1;
     for (; at < argc && std::string_view{argv[at]} != "--"; ++at) {
@@ -776,7 +144,7 @@ int main(int argc, char** argv)
     }
     command.assign(argv + std::min(at + 1, argc), argv + argc);
     if (command.empty()) {
-        std::cerr << "usage: contract [--skip CASE=REASON]... [gtest options] -- COMMAND [ARG...]\n";
+        std::cerr << "usage: contract [--skip CASE=REASON]... [gtest options] -- PROGRAM [ARG...]\n";
         return 2;
     }
     for (const auto& skip : skipped) {
