@@ -55,7 +55,7 @@ const contract_case cases[] = {
     {.name = "writes_the_same_line_on_many_runs_at_once", .out = output::messages, .copies = 16},
     // Whatever else it is given.
     {.name = "ignores_its_arguments",                     .out = output::messages,
-     .args = {"--help", "-v", "%v", "", "value=42", "\"quoted\"", "a b", "back\\slash\\\"", "*", "?.exe", "$HOME"}},
+     .args = {"--help", "-v", "%v", "", "value=42", R"("quoted")", "a b", R"(back\slash\")", "*", "?.exe", "$HOME"}},
     {.name = "ignores_a_command_line_near_its_longest",   .out = output::messages, .args = {std::string(32000, 'x')}},
     {.name = "ignores_an_empty_environment",              .out = output::messages, .env = environment::empty},
     {.name = "ignores_a_foreign_locale_and_time_zone",    .out = output::messages, .env = environment::foreign},

@@ -623,6 +623,7 @@ std::vector<run_result> start(const contract_case& c, const std::vector<std::str
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit_seconds);
     std::vector<run_result> results;
+    results.reserve(copies.size());
     for (started& s : copies) {
         results.push_back(finish(s, deadline));
     }
