@@ -332,7 +332,7 @@ int main(int argc, char** argv)
         if (p->system_calls > reference.system_calls + 2) {
             missed += " system-calls";
         }
-        if (p->bytes > 32 * 1024) {
+        if (p->bytes > 32L * 1024) {
             missed += " size";
         }
         std::cout << "\nTargets for " << p->name << " against " << reference.name

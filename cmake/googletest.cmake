@@ -7,6 +7,7 @@ set(MAIN_GTEST_SOURCE_DIR "" CACHE PATH "GoogleTest's sources, to build with thi
 if(MAIN_GTEST_SOURCE_DIR)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ${WIN32} CACHE BOOL "" FORCE) # Windows threads, not a pthreads library
   add_subdirectory(${MAIN_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
   # Its warnings are its own, not this project's.
   set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)

@@ -31,3 +31,36 @@ foreach(check IN ITEMS imports size start_up_work)
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DNM=${CMAKE_NM} -DEXECUTABLE=$<TARGET_FILE:main> -DCHECK=${check}
       -P ${CMAKE_CURRENT_SOURCE_DIR}/windows_executable.cmake)
 endforeach()
+
+# The same cases from the inside: the suite as a Windows program, starting
+# main.exe with CreateProcess, under wine as main.exe is.
+include(${PROJECT_SOURCE_DIR}/cmake/googletest.cmake)
+add_subdirectory(contract windows-contract)
+add_test(NAME windows_contract COMMAND ${launcher} $<TARGET_FILE:contract> -- Z:$<TARGET_FILE:main>)
+set_tests_properties(windows_contract PROPERTIES FIXTURES_REQUIRED wine_prefix)
+
+# The Windows suite must be able to fail: each faulty program must fail it in
+# the case named beside it, and the correct one must pass.
+add_executable(correct_program windows_faults.c)
+add_test(NAME windows_contract.accepts_a_correct_program
+  COMMAND ${launcher} $<TARGET_FILE:contract> -- Z:$<TARGET_FILE:correct_program>)
+set_tests_properties(windows_contract.accepts_a_correct_program PROPERTIES FIXTURES_REQUIRED wine_prefix)
+foreach(fault_and_case IN ITEMS
+    two_writes=writes_the_line_in_one_write_request
+    cr_lf=writes_the_line_to_a_file
+    no_last_blank=writes_the_line_to_a_pipe
+    exit_status_1=writes_the_line_to_a_file
+    speaks_on_error=writes_the_line_to_a_file
+    reads_input=never_reads_an_open_empty_pipe_on_its_input
+    crashes_without_output=stays_silent_with_its_output_closed)
+  string(REPLACE "=" ";" fault_and_case ${fault_and_case})
+  list(GET fault_and_case 0 fault)
+  list(GET fault_and_case 1 case)
+  string(TOUPPER ${fault} macro)
+  add_executable(fault_${fault} windows_faults.c)
+  target_compile_definitions(fault_${fault} PRIVATE FAULT_${macro})
+  add_test(NAME windows_contract.rejects_${fault}
+    COMMAND ${launcher} $<TARGET_FILE:contract> --gtest_filter=*/${case} -- Z:$<TARGET_FILE:fault_${fault}>)
+  set_tests_properties(windows_contract.rejects_${fault} PROPERTIES
+    FIXTURES_REQUIRED wine_prefix PASS_REGULAR_EXPRESSION "\\[  FAILED  \\] program/contract_test.holds/${case}")
+endforeach()
