@@ -1,21 +1,29 @@
 # build_options: what every target of this project is compiled and linked
-# with. Included by the project and by the contract suite, which a cross
-# build compiles on its own for the machine it runs on.
+# with, each compiler given its own flags. Included by the project and by
+# the contract suite, which a cross build compiles on its own for the
+# machine it runs on.
 include_guard(GLOBAL)
 
 add_library(build_options INTERFACE)
 target_compile_features(build_options INTERFACE cxx_std_20)
 set(CMAKE_CXX_EXTENSIONS OFF)
-target_compile_options(build_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
-  # No path of this machine ends up in what is built.
-  -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
-  -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
+if(MSVC)
+  # Warnings, standard conformance, and sources read as UTF-8; /Brepro: no
+  # time stamp in what is built.
+  target_compile_options(build_options INTERFACE /W4 /permissive- /utf-8 /Zc:__cplusplus /Brepro)
+  target_link_options(build_options INTERFACE /Brepro)
+else()
+  target_compile_options(build_options INTERFACE
+    -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
+    # No path of this machine ends up in what is built.
+    -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
+    -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
+endif()
 if(MAIN_SANITIZERS)
   target_compile_options(build_options INTERFACE -fsanitize=${MAIN_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(build_options INTERFACE -fsanitize=${MAIN_SANITIZERS})
 endif()
-if(WIN32)
+if(MINGW)
   # No time stamp in the executable: the same source makes the same bytes.
   target_link_options(build_options INTERFACE LINKER:--no-insert-timestamp)
 endif()

@@ -1,50 +1,58 @@
-# Running main.exe under wine as on a bare Windows: a prefix of the build's
-# own, made once before any test is timed; no debug messages, no mono or
-# gecko installer; and no path of wine's that could reach MinGW's DLLs, so
-# that one main.exe needs but Windows lacks fails the run.
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  message(FATAL_ERROR "No wine64 found to run the Windows tests: apt-get install wine wine64")
+# Windows: the contract suite as a Windows program (contract/windows.cpp)
+# starting main.exe with CreateProcess, and checks of main.exe itself. Cross-
+# built, everything Windows runs under wine, where the Linux-side suite also
+# runs against main.exe, with the cases that cannot apply there skipped.
+if(CMAKE_CROSSCOMPILING)
+  # Running main.exe under wine as on a bare Windows: a prefix of the build's
+  # own, made once before any test is timed; no debug messages, no mono or
+  # gecko installer; and no path of wine's that could reach MinGW's DLLs, so
+  # that one main.exe needs but Windows lacks fails the run.
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    message(FATAL_ERROR "No wine64 found to run the Windows tests: apt-get install wine wine64")
+  endif()
+  get_filename_component(wine_dir ${CMAKE_CROSSCOMPILING_EMULATOR} DIRECTORY)
+  find_program(WINESERVER NAMES wineserver64 wineserver PATHS ${wine_dir} /usr/lib/wine REQUIRED)
+  set(launcher /usr/bin/env -u WINEPATH -u WINEDLLPATH
+    WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    ${CMAKE_CROSSCOMPILING_EMULATOR})
+  add_test(NAME wine_prefix
+    COMMAND sh -c "\"$@\" wineboot --init && WINEPREFIX='${CMAKE_BINARY_DIR}/wine' '${WINESERVER}' -w" sh ${launcher})
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
+  set(windows_fixture wine_prefix)
+  set(drive Z:) # where wine shows this machine's files
+  set(skips
+    --skip "writes_the_line_to_a_terminal=wine shows a Unix terminal as a Windows console of its own, drawn with escape sequences and carriage returns that are wine's, not the program's"
+    --skip "writes_the_line_once_its_background_job_is_in_the_foreground=the same Windows console of wine's, drawn on the terminal once the job may write"
+    --skip "stays_silent_on_a_full_non_blocking_pipe=wine waits for room in a non-blocking Unix pipe as for a Windows pipe, which is never non-blocking"
+    --skip "stays_silent_past_a_file_size_limit_of_zero=SIGXFSZ is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
+    --skip "writes_no_more_than_a_file_size_limit_allows=SIGXFSZ is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
+    --skip "writes_the_line_to_a_named_pipe_that_signals_it=SIGIO is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back")
+else()
+  set(windows_fixture "")
+  set(drive "")
 endif()
-get_filename_component(wine_dir ${CMAKE_CROSSCOMPILING_EMULATOR} DIRECTORY)
-find_program(WINESERVER NAMES wineserver64 wineserver PATHS ${wine_dir} /usr/lib/wine REQUIRED)
 
-set(launcher /usr/bin/env -u WINEPATH -u WINEDLLPATH
-  WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-  ${CMAKE_CROSSCOMPILING_EMULATOR})
+# main.exe as a bare Windows runs it, from its own entry point with nothing
+# beside it but KERNEL32.dll (MinGW builds, read with binutils).
+if(MINGW AND CMAKE_OBJDUMP AND CMAKE_NM)
+  foreach(check IN ITEMS imports size start_up_work)
+    add_test(NAME main_exe.${check}
+      COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DNM=${CMAKE_NM} -DEXECUTABLE=$<TARGET_FILE:main> -DCHECK=${check}
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/windows_executable.cmake)
+  endforeach()
+endif()
 
-add_test(NAME wine_prefix
-  COMMAND sh -c "\"$@\" wineboot --init && WINEPREFIX='${CMAKE_BINARY_DIR}/wine' '${WINESERVER}' -w" sh ${launcher})
-set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
-
-set(skips
-  --skip "writes_the_line_to_a_terminal=wine shows a Unix terminal as a Windows console of its own, drawn with escape sequences and carriage returns that are wine's, not the program's"
-  --skip "writes_the_line_once_its_background_job_is_in_the_foreground=the same Windows console of wine's, drawn on the terminal once the job may write"
-  --skip "stays_silent_on_a_full_non_blocking_pipe=wine waits for room in a non-blocking Unix pipe as for a Windows pipe, which is never non-blocking"
-  --skip "stays_silent_past_a_file_size_limit_of_zero=SIGXFSZ is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
-  --skip "writes_no_more_than_a_file_size_limit_allows=SIGXFSZ is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
-  --skip "writes_the_line_to_a_named_pipe_that_signals_it=SIGIO is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back")
-
-# main.exe as a bare Windows runs it: from its own entry point, with nothing
-# beside it but KERNEL32.dll.
-foreach(check IN ITEMS imports size start_up_work)
-  add_test(NAME main_exe.${check}
-    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DNM=${CMAKE_NM} -DEXECUTABLE=$<TARGET_FILE:main> -DCHECK=${check}
-      -P ${CMAKE_CURRENT_SOURCE_DIR}/windows_executable.cmake)
-endforeach()
-
-# The same cases from the inside: the suite as a Windows program, starting
-# main.exe with CreateProcess, under wine as main.exe is.
+# The same cases from the inside: the suite as a Windows program.
 include(${PROJECT_SOURCE_DIR}/cmake/googletest.cmake)
 add_subdirectory(contract windows-contract)
-add_test(NAME windows_contract COMMAND ${launcher} $<TARGET_FILE:contract> -- Z:$<TARGET_FILE:main>)
-set_tests_properties(windows_contract PROPERTIES FIXTURES_REQUIRED wine_prefix)
+add_test(NAME windows_contract COMMAND ${launcher} $<TARGET_FILE:contract> -- ${drive}$<TARGET_FILE:main>)
 
 # The Windows suite must be able to fail: each faulty program must fail it in
 # the case named beside it, and the correct one must pass.
 add_executable(correct_program windows_faults.c)
 add_test(NAME windows_contract.accepts_a_correct_program
-  COMMAND ${launcher} $<TARGET_FILE:contract> -- Z:$<TARGET_FILE:correct_program>)
-set_tests_properties(windows_contract.accepts_a_correct_program PROPERTIES FIXTURES_REQUIRED wine_prefix)
+  COMMAND ${launcher} $<TARGET_FILE:contract> -- ${drive}$<TARGET_FILE:correct_program>)
+set(windows_tests windows_contract windows_contract.accepts_a_correct_program)
 foreach(fault_and_case IN ITEMS
     two_writes=writes_the_line_in_one_write_request
     cr_lf=writes_the_line_to_a_file
@@ -60,7 +68,11 @@ foreach(fault_and_case IN ITEMS
   add_executable(fault_${fault} windows_faults.c)
   target_compile_definitions(fault_${fault} PRIVATE FAULT_${macro})
   add_test(NAME windows_contract.rejects_${fault}
-    COMMAND ${launcher} $<TARGET_FILE:contract> --gtest_filter=*/${case} -- Z:$<TARGET_FILE:fault_${fault}>)
+    COMMAND ${launcher} $<TARGET_FILE:contract> --gtest_filter=*/${case} -- ${drive}$<TARGET_FILE:fault_${fault}>)
   set_tests_properties(windows_contract.rejects_${fault} PROPERTIES
-    FIXTURES_REQUIRED wine_prefix PASS_REGULAR_EXPRESSION "\\[  FAILED  \\] program/contract_test.holds/${case}")
+    PASS_REGULAR_EXPRESSION "\\[  FAILED  \\] program/contract_test.holds/${case}")
+  list(APPEND windows_tests windows_contract.rejects_${fault})
 endforeach()
+if(windows_fixture)
+  set_tests_properties(${windows_tests} PROPERTIES FIXTURES_REQUIRED ${windows_fixture})
+endif()
