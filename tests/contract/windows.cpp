@@ -67,6 +67,18 @@ std::wstring wide(const std::string& text)
     return result;
 }
 
+// Every byte a file or pipe holds, up to its end or until its writers have all gone.
+std::string read_to_end(const handle& source)
+{
+    std::string bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(source.get(), chunk, sizeof chunk, &got, nullptr) != 0 && got > 0) {
+        bytes.append(chunk, got);
+    }
+    return bytes;
+}
+
 // A file in the temporary folder, deleted when the suite is done with it.
 class temporary_file {
 public:
@@ -92,17 +104,7 @@ public:
                       "CreateFile"};
     }
 
-    [[nodiscard]] std::string read() const
-    {
-        const handle file = open(GENERIC_READ);
-        std::string bytes;
-        char chunk[4096];
-        DWORD got = 0;
-        while (ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) != 0 && got > 0) {
-            bytes.append(chunk, got);
-        }
-        return bytes;
-    }
+    [[nodiscard]] std::string read() const { return read_to_end(open(GENERIC_READ)); }
 
 private:
     std::wstring name_;
@@ -134,18 +136,6 @@ std::pair<handle, handle> make_message_pipe()
         fail_setup("ConnectNamedPipe");
     }
     return {std::move(server), std::move(client)};
-}
-
-// Every byte waiting in a pipe whose writers have all gone.
-std::string drain(const handle& pipe)
-{
-    std::string bytes;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(pipe.get(), chunk, sizeof chunk, &got, nullptr) != 0 && got > 0) {
-        bytes.append(chunk, got);
-    }
-    return bytes;
 }
 
 // Every message waiting in a message-mode pipe: one per write request.
@@ -374,7 +364,7 @@ run_result finish(started& s, DWORD deadline)
         result.bytes = s.out_file->read();
         break;
     case observe::stream:
-        result.bytes = drain(s.reader);
+        result.bytes = read_to_end(s.reader);
         break;
     case observe::messages:
         std::tie(result.bytes, result.writes) = drain_messages(s.reader);
