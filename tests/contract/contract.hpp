@@ -29,10 +29,10 @@ enum class output {
     terminal,        // a terminal, or a console
     null_device,     // /dev/null, or NUL
     // Where the write fails.
-    closed,             // no descriptor, or a NULL handle
-    invalid_handle,     // INVALID_HANDLE_VALUE
-    read_only,          // open, without write access
-    directory,          //
+    closed,         // no descriptor, or a NULL handle
+    invalid_handle, // INVALID_HANDLE_VALUE
+    read_only,      // open, without write access
+    directory,
     event_counter,      // an eventfd, which takes 8-byte writes alone
     sealed_file,        // a memfd sealed against writing
     full_device,        // /dev/full
@@ -95,7 +95,7 @@ std::string not_applicable(const contract_case& c);
 // says, waits for each to end or for the time limit, and reports each.
 std::vector<run_result> start(const contract_case& c, const std::vector<std::string>& command);
 
-// What each system calls its timeout, in seconds.
+// How long a run may take before it is ended and its case fails.
 constexpr int time_limit_seconds = 30;
 
 } // namespace contract
