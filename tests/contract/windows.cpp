@@ -215,12 +215,16 @@ struct started {
     handle process;
 };
 
+handle open_null_device(DWORD access)
+{
+    return handle{CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)};
+}
+
 void prepare_input(started& s, input in)
 {
     switch (in) {
     case input::null_device:
-        s.in = handle{
-            CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)};
+        s.in = open_null_device(GENERIC_READ);
         break;
     case input::closed:
         break;
@@ -258,8 +262,7 @@ void prepare_output(started& s, output out)
         s.how = observe::messages;
         break;
     case output::null_device:
-        s.out_owned = handle{
-            CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)};
+        s.out_owned = open_null_device(GENERIC_WRITE);
         break;
     case output::closed:
         break;
