@@ -15,8 +15,16 @@ if(CMAKE_CROSSCOMPILING)
   set(launcher /usr/bin/env -u WINEPATH -u WINEDLLPATH
     WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
     ${CMAKE_CROSSCOMPILING_EMULATOR})
+  # Making a prefix has once failed here under load ("could not load
+  # kernel32.dll") and not again: a failed try starts over from no prefix, and
+  # says so; only three failures in a row fail the set-up.
+  set(prefix ${CMAKE_BINARY_DIR}/wine)
   add_test(NAME wine_prefix
-    COMMAND sh -c "\"$@\" wineboot --init && WINEPREFIX='${CMAKE_BINARY_DIR}/wine' '${WINESERVER}' -w" sh ${launcher})
+    COMMAND sh -c "for try in 1 2 3; do
+        \"$@\" wineboot --init && WINEPREFIX='${prefix}' '${WINESERVER}' -w && exit 0
+        echo \"wine_prefix: try $try failed; starting again from no prefix\"
+        WINEPREFIX='${prefix}' '${WINESERVER}' -k; rm -rf '${prefix}'
+      done; exit 1" sh ${launcher})
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
   set(windows_fixture wine_prefix)
   set(drive Z:) # where wine shows this machine's files
