@@ -1,7 +1,9 @@
 // Writes one line to standard output and ends.
 #include <cstdint>
 
-#ifndef _WIN32
+// HAVE_SIGPROCMASK, from the build: this system has signals, and a write
+// can raise one. Windows and WASI have none to hold back.
+#ifdef HAVE_SIGPROCMASK
 #include <csignal>
 #endif
 
@@ -11,7 +13,7 @@ int main()
 {
     constexpr std::int64_t value = 84;
 
-#ifndef _WIN32
+#ifdef HAVE_SIGPROCMASK
     // A write can raise a signal on its way to failing: SIGPIPE for a reader
     // that has gone, SIGXFSZ past the file size limit, SIGIO for a stream set
     // to signal its owner. Held back, each leaves the write to return its

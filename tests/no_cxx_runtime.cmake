@@ -3,6 +3,7 @@
 # <executable>.map, names every file the linker loaded) or if main holds any
 # of a C++ runtime's symbols: exception handling, unwinding, type
 # information, or a function of the standard library that is not inline.
+# (A WebAssembly module keeps no symbol table: there the link map speaks.)
 cmake_minimum_required(VERSION 3.25)
 
 file(READ ${EXECUTABLE}.map map)

@@ -1,0 +1,28 @@
+// Starts a WASI (preview 1) module under Node's own WASI, as a program is
+// started:
+//     node --no-warnings tools/wasi-run.mjs MODULE [ARG...]
+// The module gets this process's standard streams, MODULE and the ARGs as
+// its arguments, and the environment; no folder of this machine is opened
+// to it. The exit status is the module's.
+//
+// A WASI module has no signals, so the host gives it none: a write that
+// would raise SIGPIPE, SIGXFSZ or SIGIO in a native program returns its error
+// to the module instead. Node ignores SIGPIPE and SIGXFSZ itself; SIGIO, from
+// an output set to signal its owner, is caught here before the module starts
+// (and SIGXFSZ too, for a Node that does not ignore it).
+import { readFile } from 'node:fs/promises';
+import process from 'node:process';
+import { WASI } from 'node:wasi';
+
+const [path, ...args] = process.argv.slice(2);
+if (path === undefined) {
+    process.stderr.write('usage: node --no-warnings wasi-run.mjs MODULE [ARG...]\n');
+    process.exit(2);
+}
+for (const signal of ['SIGIO', 'SIGXFSZ']) {
+    process.on(signal, () => {});
+}
+const wasi = new WASI({ version: 'preview1', args: [path, ...args], env: process.env, returnOnExit: true });
+const module = await WebAssembly.compile(await readFile(path));
+const instance = await WebAssembly.instantiate(module, wasi.getImportObject());
+process.exitCode = wasi.start(instance);
