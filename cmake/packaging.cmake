@@ -67,8 +67,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT MAIN_PACKAGE_VARIANT AND MAIN_LINK
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "") # static: nothing to depend on
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print one line and end")
   set(CPACK_PACKAGE_DESCRIPTION [[
-main writes one line to standard output, Print the package works and the
-value is: 84, followed by a line feed and one blank: 46 bytes in a single
+main writes one line to standard output, “Print the package works and the
+value is: 84”, followed by a line feed and one blank: 46 bytes in a single
 write request. It ignores its arguments, its environment and its input, and
 exits 0 whatever becomes of the write, saying nothing on standard error.
 .
