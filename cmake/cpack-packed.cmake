@@ -1,13 +1,23 @@
-# Run by CPack on the archive it has made, before it copies it out: the
-# archive is made again from what was staged, with its entries in name
-# order. CPack takes them in the order the file system lists a folder,
-# which differs from one file system to another; the Debian package's
-# generator sorts its own. A tar.gz gets root as every entry's owner; a zip
-# records no owner at all (zip -X), and its times in UTC (TZ, set for CPack
-# in cpack-generator.cmake). Where GNU tar or zip is missing, CPack's own
-# archive stays, and says so.
+# Run by CPack on each package it has made, before it copies it out, to
+# take out what the file system it was staged on put in:
+#
+# - An archive is made again from what was staged, with its entries in name
+#   order: CPack takes them in the order the file system lists a folder,
+#   which differs from one file system to another. A tar.gz gets root as
+#   every entry's owner; a zip records no owner at all (zip -X), and its
+#   times in UTC (TZ, set for CPack in cpack-generator.cmake).
+# - A Debian package (whose generator sorts its entries itself) gets its
+#   Installed-Size counted as dpkg counts it, in KiB: each file's size
+#   rounded up, and one for each folder. CPack adds up the sizes that stat
+#   gives, a folder's among them, and those differ between file systems.
+#
+# Where a tool is missing, CPack's own package stays as it is, and says so.
 get_filename_component(top ${CPACK_TEMPORARY_DIRECTORY} NAME)
 set(ENV{LC_ALL} C) # one order of names, whatever the locale
+set(times "")
+if(CPACK_MAIN_SOURCE_DATE_EPOCH)
+  set(times --mtime=@${CPACK_MAIN_SOURCE_DATE_EPOCH})
+endif()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(package MATCHES "\\.tar\\.gz$")
     find_program(TAR tar)
@@ -15,10 +25,6 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(NOT TAR OR NOT GZIP)
       message(WARNING "No tar and gzip: ${package} keeps the file system's order")
       continue()
-    endif()
-    set(times "")
-    if(CPACK_MAIN_SOURCE_DATE_EPOCH)
-      set(times --mtime=@${CPACK_MAIN_SOURCE_DATE_EPOCH})
     endif()
     execute_process(
       COMMAND ${TAR} --create --file=- --sort=name --format=gnu --numeric-owner --owner=0 --group=0 ${times}
@@ -39,5 +45,44 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
       COMMAND ${SORT}
       COMMAND ${ZIP} -X -q -@ ${package}
       WORKING_DIRECTORY ${CPACK_TOPLEVEL_DIRECTORY} COMMAND_ERROR_IS_FATAL ANY)
+  elseif(package MATCHES "\\.deb$")
+    find_program(AR ar)
+    find_program(TAR tar)
+    find_program(GZIP gzip)
+    if(NOT AR OR NOT TAR OR NOT GZIP)
+      message(WARNING "No ar, tar and gzip: ${package} keeps CPack's Installed-Size")
+      continue()
+    endif()
+    # What the package installs, as its data.tar.gz lists it: "-rw-r--r-- root/root 1068 ...".
+    execute_process(COMMAND ${AR} p ${package} data.tar.gz COMMAND ${TAR} -tvzf -
+      OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX MATCHALL "(^|\n)[-d][^ ]* +[^ ]+ +[0-9]+" entries "${listing}")
+    set(kib 0)
+    foreach(entry IN LISTS entries)
+      string(REGEX REPLACE ".* " "" size "${entry}")
+      if(entry MATCHES "^\n?d")
+        math(EXPR kib "${kib} + 1")
+      else()
+        math(EXPR kib "${kib} + (${size} + 1023) / 1024")
+      endif()
+    endforeach()
+    # control.tar.gz, taken out, mended and put back in its place.
+    set(work ${CPACK_TOPLEVEL_DIRECTORY}/control)
+    file(REMOVE_RECURSE ${work})
+    file(MAKE_DIRECTORY ${work}/files)
+    execute_process(COMMAND ${AR} x ${package} control.tar.gz WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${TAR} -xzf ../control.tar.gz WORKING_DIRECTORY ${work}/files COMMAND_ERROR_IS_FATAL ANY)
+    file(READ ${work}/files/control control)
+    string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control "${control}")
+    file(WRITE ${work}/files/control "${control}")
+    execute_process(
+      COMMAND ${TAR} --create --file=- --sort=name --format=gnu --numeric-owner --owner=0 --group=0 ${times}
+        --directory=${work}/files ./control ./md5sums
+      COMMAND ${GZIP} -9n
+      OUTPUT_FILE ${work}/control.tar.gz COMMAND_ERROR_IS_FATAL ANY)
+    if(CPACK_MAIN_SOURCE_DATE_EPOCH)
+      execute_process(COMMAND touch --date=@${CPACK_MAIN_SOURCE_DATE_EPOCH} ${work}/control.tar.gz)
+    endif()
+    execute_process(COMMAND ${AR} rU ${package} control.tar.gz WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
   endif()
 endforeach()
