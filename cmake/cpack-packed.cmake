@@ -66,23 +66,24 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         math(EXPR kib "${kib} + (${size} + 1023) / 1024")
       endif()
     endforeach()
-    # control.tar.gz, taken out, mended and put back in its place.
+    # The package taken apart, its control.tar.gz mended, and put together
+    # again with ar's deterministic headers (owner 0, mode 644, time 0), which
+    # no builder's user or umask reaches.
     set(work ${CPACK_TOPLEVEL_DIRECTORY}/control)
     file(REMOVE_RECURSE ${work})
     file(MAKE_DIRECTORY ${work}/files)
-    execute_process(COMMAND ${AR} x ${package} control.tar.gz WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${AR} x ${package} WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
     execute_process(COMMAND ${TAR} -xzf ../control.tar.gz WORKING_DIRECTORY ${work}/files COMMAND_ERROR_IS_FATAL ANY)
     file(READ ${work}/files/control control)
     string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control "${control}")
     file(WRITE ${work}/files/control "${control}")
     execute_process(
-      COMMAND ${TAR} --create --file=- --sort=name --format=gnu --numeric-owner --owner=0 --group=0 ${times}
-        --directory=${work}/files ./control ./md5sums
+      COMMAND ${TAR} --create --file=- --sort=name --format=gnu --numeric-owner --owner=0 --group=0 --mode=u=rw,go=r
+        ${times} --directory=${work}/files ./control ./md5sums
       COMMAND ${GZIP} -9n
       OUTPUT_FILE ${work}/control.tar.gz COMMAND_ERROR_IS_FATAL ANY)
-    if(CPACK_MAIN_SOURCE_DATE_EPOCH)
-      execute_process(COMMAND touch --date=@${CPACK_MAIN_SOURCE_DATE_EPOCH} ${work}/control.tar.gz)
-    endif()
-    execute_process(COMMAND ${AR} rU ${package} control.tar.gz WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE ${package})
+    execute_process(COMMAND ${AR} rcSD ${package} debian-binary control.tar.gz data.tar.gz
+      WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
   endif()
 endforeach()
