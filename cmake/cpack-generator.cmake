@@ -1,7 +1,7 @@
 # Read by CPack for each generator in turn, before it packs.
 #
 # SOURCE_DATE_EPOCH, which the Debian package's generator reads for the
-# times of the package's own members, is the time every staged file gets
+# times it sets itself, is the time every staged file gets
 # (cpack-staged.cmake): the last commit's.
 if(CPACK_MAIN_SOURCE_DATE_EPOCH)
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_MAIN_SOURCE_DATE_EPOCH})

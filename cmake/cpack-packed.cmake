@@ -10,6 +10,8 @@
 #   Installed-Size counted as dpkg counts it, in KiB: each file's size
 #   rounded up, and one for each folder. CPack adds up the sizes that stat
 #   gives, a folder's among them, and those differ between file systems.
+#   It is put together again with ar's deterministic headers, and its
+#   control files get mode 644: CPack takes both from the builder's files.
 #
 # Where a tool is missing, CPack's own package stays as it is, and says so.
 get_filename_component(top ${CPACK_TEMPORARY_DIRECTORY} NAME)
@@ -66,9 +68,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         math(EXPR kib "${kib} + (${size} + 1023) / 1024")
       endif()
     endforeach()
-    # The package taken apart, its control.tar.gz mended, and put together
-    # again with ar's deterministic headers (owner 0, mode 644, time 0), which
-    # no builder's user or umask reaches.
+    # Taken apart, its control.tar.gz mended, and put together again; ar's D
+    # headers have owner 0, mode 644 and time 0.
     set(work ${CPACK_TOPLEVEL_DIRECTORY}/control)
     file(REMOVE_RECURSE ${work})
     file(MAKE_DIRECTORY ${work}/files)
