@@ -16,43 +16,56 @@
 # Where a tool is missing, CPack's own package stays as it is, and says so.
 get_filename_component(top ${CPACK_TEMPORARY_DIRECTORY} NAME)
 set(ENV{LC_ALL} C) # one order of names, whatever the locale
-set(times "")
-if(CPACK_MAIN_SOURCE_DATE_EPOCH)
-  set(times --mtime=@${CPACK_MAIN_SOURCE_DATE_EPOCH})
-endif()
+
+# found(OUT WHAT TOOL...): OUT is true if every TOOL is found, as the cache variable of
+# its name in capitals; otherwise false, with a warning that WHAT stays.
+function(found out what)
+  foreach(tool IN LISTS ARGN)
+    string(TOUPPER ${tool} variable)
+    find_program(${variable} ${tool})
+    if(NOT ${variable})
+      message(WARNING "No ${tool}: ${what}")
+      set(${out} FALSE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} TRUE PARENT_SCOPE)
+endfunction()
+
+# tar_gz(OUTPUT FOLDER ENTRY...): ENTRY... of FOLDER as a tar.gz, in name
+# order, root's, at the sources' time, with the staged permissions; gzip -n
+# keeps no name or time of its own.
+function(tar_gz output folder)
+  set(times "")
+  if(CPACK_MAIN_SOURCE_DATE_EPOCH)
+    set(times --mtime=@${CPACK_MAIN_SOURCE_DATE_EPOCH})
+  endif()
+  execute_process(
+    COMMAND ${TAR} --create --file=- --sort=name --format=gnu --numeric-owner --owner=0 --group=0
+      --mode=u+rw,go=rX ${times} --directory=${folder} ${ARGN}
+    COMMAND ${GZIP} -9n
+    OUTPUT_FILE ${output} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(package MATCHES "\\.tar\\.gz$")
-    find_program(TAR tar)
-    find_program(GZIP gzip)
-    if(NOT TAR OR NOT GZIP)
-      message(WARNING "No tar and gzip: ${package} keeps the file system's order")
-      continue()
+    found(ok "${package} keeps the file system's order" tar gzip)
+    if(ok)
+      tar_gz(${package} ${CPACK_TOPLEVEL_DIRECTORY} ${top})
     endif()
-    execute_process(
-      COMMAND ${TAR} --create --file=- --sort=name --format=gnu --numeric-owner --owner=0 --group=0 ${times}
-        --directory=${CPACK_TOPLEVEL_DIRECTORY} ${top}
-      COMMAND ${GZIP} -9n
-      OUTPUT_FILE ${package} COMMAND_ERROR_IS_FATAL ANY)
   elseif(package MATCHES "\\.zip$")
-    find_program(ZIP zip)
-    find_program(FIND find)
-    find_program(SORT sort)
-    if(NOT ZIP OR NOT FIND OR NOT SORT)
-      message(WARNING "No zip: ${package} keeps the file system's order")
-      continue()
+    found(ok "${package} keeps the file system's order" zip find sort)
+    if(ok)
+      file(REMOVE ${package})
+      execute_process(
+        COMMAND ${FIND} ${top} -mindepth 1
+        COMMAND ${SORT}
+        COMMAND ${ZIP} -X -q -@ ${package}
+        WORKING_DIRECTORY ${CPACK_TOPLEVEL_DIRECTORY} COMMAND_ERROR_IS_FATAL ANY)
     endif()
-    file(REMOVE ${package})
-    execute_process(
-      COMMAND ${FIND} ${top} -mindepth 1
-      COMMAND ${SORT}
-      COMMAND ${ZIP} -X -q -@ ${package}
-      WORKING_DIRECTORY ${CPACK_TOPLEVEL_DIRECTORY} COMMAND_ERROR_IS_FATAL ANY)
   elseif(package MATCHES "\\.deb$")
-    find_program(AR ar)
-    find_program(TAR tar)
-    find_program(GZIP gzip)
-    if(NOT AR OR NOT TAR OR NOT GZIP)
-      message(WARNING "No ar, tar and gzip: ${package} keeps CPack's Installed-Size")
+    found(ok "${package} keeps CPack's Installed-Size" ar tar gzip)
+    if(NOT ok)
       continue()
     endif()
     # What the package installs, as its data.tar.gz lists it: "-rw-r--r-- root/root 1068 ...".
@@ -78,11 +91,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(READ ${work}/files/control control)
     string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control "${control}")
     file(WRITE ${work}/files/control "${control}")
-    execute_process(
-      COMMAND ${TAR} --create --file=- --sort=name --format=gnu --numeric-owner --owner=0 --group=0 --mode=u=rw,go=r
-        ${times} --directory=${work}/files ./control ./md5sums
-      COMMAND ${GZIP} -9n
-      OUTPUT_FILE ${work}/control.tar.gz COMMAND_ERROR_IS_FATAL ANY)
+    tar_gz(${work}/control.tar.gz ${work}/files ./control ./md5sums)
     file(REMOVE ${package})
     execute_process(COMMAND ${AR} rcSD ${package} debian-binary control.tar.gz data.tar.gz
       WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
