@@ -18,14 +18,25 @@ if(CMAKE_CROSSCOMPILING)
   # Making a prefix has once failed here under load ("could not load
   # kernel32.dll") and not again: a failed try starts over from no prefix, and
   # says so; only three failures in a row fail the set-up.
+  #
+  # Then one wineserver stays up for every test, until the last has ended
+  # (wine_server_ends): one that exits when its last client has gone can be
+  # reached by the next client while it goes, which once failed a run here
+  # under load ("wine client error:0: recvmsg: Connection reset by peer").
+  # It and wine's services, which the last wineboot starts, get no stream of
+  # ctest's to hold open.
   set(prefix ${CMAKE_BINARY_DIR}/wine)
   add_test(NAME wine_prefix
     COMMAND sh -c "for try in 1 2 3; do
-        \"$@\" wineboot --init && WINEPREFIX='${prefix}' '${WINESERVER}' -w && exit 0
+        \"$@\" wineboot --init && WINEPREFIX='${prefix}' '${WINESERVER}' -w &&
+          WINEPREFIX='${prefix}' '${WINESERVER}' -p < /dev/null > /dev/null 2>&1 &&
+          \"$@\" wineboot < /dev/null > /dev/null 2>&1 && exit 0
         echo \"wine_prefix: try $try failed; starting again from no prefix\"
         WINEPREFIX='${prefix}' '${WINESERVER}' -k; rm -rf '${prefix}'
       done; exit 1" sh ${launcher})
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
+  add_test(NAME wine_server_ends COMMAND /usr/bin/env WINEPREFIX=${prefix} ${WINESERVER} -k)
+  set_tests_properties(wine_server_ends PROPERTIES FIXTURES_CLEANUP wine_prefix)
   set(windows_fixture wine_prefix)
   set(drive Z:) # where wine shows this machine's files
   set(skips
