@@ -36,3 +36,10 @@ void mainCRTStartup(void)
 {
     ExitProcess((UINT)main());
 }
+
+/* Windows moves an image to a random base (ASLR) only when it has a base
+ * relocation table, and the linker writes one only for the absolute
+ * addresses the image holds. x86-64 code reaches everything relative to the
+ * instruction, so the program alone would have none: this pointer, which
+ * nothing reads, is the one absolute address that gives main.exe its table. */
+__attribute__((used)) static void (*const relocated_entry)(void) = mainCRTStartup;

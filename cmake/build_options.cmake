@@ -19,6 +19,17 @@ else()
     -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
     -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
 endif()
+# Hardening where it costs no system call: a stack protector, whose canary
+# the C library takes from the kernel's auxiliary vector at start-up, and an
+# ELF's relocated data read-only once started, and its stack not executable.
+# MinGW's protector needs the C runtime that main.exe does without, and a
+# WebAssembly module's stack is not in memory that code can reach.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT MSVC AND NOT MINGW AND NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  target_compile_options(build_options INTERFACE -fstack-protector-strong)
+  if(NOT APPLE)
+    target_link_options(build_options INTERFACE LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack)
+  endif()
+endif()
 if(MAIN_SANITIZERS)
   target_compile_options(build_options INTERFACE -fsanitize=${MAIN_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(build_options INTERFACE -fsanitize=${MAIN_SANITIZERS})

@@ -15,3 +15,10 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     "${CPACK_MAIN_BINARY_DIR};main;ALL;/"
     "${CPACK_MAIN_BINARY_DIR};main;debian;/")
 endif()
+# The RPM has the license and notices where RPM systems keep licenses, in
+# place of beside the documentation.
+if(CPACK_GENERATOR STREQUAL "RPM")
+  set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${CPACK_MAIN_BINARY_DIR};main;Unspecified;/"
+    "${CPACK_MAIN_BINARY_DIR};main;rpm_licenses;/")
+endif()

@@ -55,6 +55,24 @@ else()
   endif()
 endif()
 
+# musl's specs file knows -static but not -static-pie, which it would link
+# as a dynamic PIE with musl's loader as its interpreter. A copy of it in the
+# build folder adds what GCC's own link spec gives -static-pie: rcrt1.o, whose
+# start-up relocates the program itself, and a static PIE with no program
+# interpreter.
+file(READ ${musl_specs} specs)
+set(static_pie_specs "${specs}")
+string(REGEX REPLACE "%{!shared: ([^ ]*)/Scrt1\\.o}" "%{static-pie:\\1/rcrt1.o;!shared:\\1/Scrt1.o}"
+  static_pie_specs "${static_pie_specs}")
+string(REGEX REPLACE "-dynamic-linker ([^ ]*)" "%{!static-pie:-dynamic-linker \\1}" static_pie_specs "${static_pie_specs}")
+string(REPLACE "%{static:-static}" "%{static:-static} %{static-pie:-static -pie --no-dynamic-linker -z text}"
+  static_pie_specs "${static_pie_specs}")
+if(NOT static_pie_specs MATCHES "rcrt1\\.o.*!static-pie:-dynamic-linker.*--no-dynamic-linker")
+  message(FATAL_ERROR "${musl_specs} is not of the form this file knows: it cannot link -static-pie")
+endif()
+set(musl_specs ${CMAKE_BINARY_DIR}/musl-gcc.specs)
+file(WRITE ${musl_specs} "${static_pie_specs}")
+
 # The compiler's own C++ headers: the folders of its search list that hold
 # libstdc++'s, which the specs file's -nostdinc would otherwise drop.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -x c++ -E -v - INPUT_FILE /dev/null

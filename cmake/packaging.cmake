@@ -35,7 +35,12 @@ if(NOT WIN32)
   endforeach()
   add_custom_target(documentation ALL DEPENDS main.1.gz changelog.gz)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/main.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The license and the notices of what the executable holds: beside the
+  # documentation, and where RPM systems keep licenses (the RPM alone).
+  install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT notices)
+  install(FILES LICENSE packaging/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME}
+    COMPONENT rpm_licenses EXCLUDE_FROM_ALL)
   # Lintian's reading of the Debian package alone: not in an archive.
   install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
     RENAME ${PROJECT_NAME} COMPONENT debian EXCLUDE_FROM_ALL)
@@ -78,6 +83,81 @@ endif()
 set(MAIN_PACKAGE_MAINTAINER "The main authors <maintainers@users.noreply.c-seed-fb3a95b1.example>"
   CACHE STRING "Who answers for the packages: the Debian package's Maintainer")
 set(CPACK_PACKAGE_CONTACT ${MAIN_PACKAGE_MAINTAINER})
+set(MAIN_PACKAGE_URL "https://c-seed-fb3a95b1.example/main" CACHE STRING "The project's home page, as the RPM names it")
+# The revision of the packages, for a rebuild of the same version: the RPM's
+# Release, and for Debian a rebuild's +bN (N = the revision less one).
+set(MAIN_PACKAGE_RELEASE 1 CACHE STRING "The packages' revision: 1 for the version's first build")
+if(NOT MAIN_PACKAGE_RELEASE MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "MAIN_PACKAGE_RELEASE is a whole number from 1: ${MAIN_PACKAGE_RELEASE}")
+endif()
+if(MAIN_PACKAGE_RELEASE GREATER 1)
+  math(EXPR rebuild "${MAIN_PACKAGE_RELEASE} - 1")
+  set(CPACK_DEBIAN_PACKAGE_VERSION "${PROJECT_VERSION}+b${rebuild}")
+endif()
+
+# The RPM: main-<version>-<release>.<rpm's name for the processor>.rpm, for
+# each processor that Fedora or openSUSE builds for. rpmbuild gets the
+# executable as staged and leaves it so: the same bytes as the archive's.
+set(rpm_architectures x86_64=x86_64 aarch64=aarch64 i686=i686 armhf=armv7hl ppc64le=ppc64le s390x=s390x
+  riscv64=riscv64)
+list(FILTER rpm_architectures INCLUDE REGEX "^${CMAKE_SYSTEM_PROCESSOR}=")
+find_program(RPMBUILD rpmbuild)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT MAIN_PACKAGE_VARIANT AND MAIN_LINK_STATIC AND rpm_architectures)
+  if(RPMBUILD)
+    list(APPEND CPACK_GENERATOR RPM)
+  else()
+    message(WARNING "No rpmbuild: no RPM package (apt-get install rpm)")
+  endif()
+endif()
+string(REGEX REPLACE ".*=" "" CPACK_RPM_PACKAGE_ARCHITECTURE "${rpm_architectures}")
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE ${MAIN_PACKAGE_RELEASE})
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_URL ${MAIN_PACKAGE_URL})
+set(CPACK_RPM_PACKAGE_SUMMARY "Print one line and end")
+set(CPACK_RPM_PACKAGE_DESCRIPTION [[
+main writes one line to standard output, “Print the package works and the
+value is: 84”, followed by a line feed and one blank: 46 bytes in a single
+write request. It ignores its arguments, its environment and its input, and
+exits 0 whatever becomes of the write, saying nothing on standard error.
+
+The executable is static: it starts without the dynamic loader or any shared
+library, and runs on any Linux of its processor.]])
+set(CPACK_RPM_PACKAGE_VENDOR "The main authors")
+set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+set(CPACK_RPM_PACKAGE_AUTOREQPROV OFF) # static: it needs and provides nothing
+# Only its own files and folders: the system's folders belong to the system.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/share/licenses)
+set(CPACK_RPM_USER_FILELIST
+  "%doc /usr/share/doc/${PROJECT_NAME}/README.md" "%doc /usr/share/doc/${PROJECT_NAME}/changelog.gz"
+  "%license /usr/share/licenses/${PROJECT_NAME}/LICENSE" "%license /usr/share/licenses/${PROJECT_NAME}/copyright")
+# rpmbuild as rpm 4.18 builds reproducibly: the build time and every file's
+# time from SOURCE_DATE_EPOCH, no host name; and none of its post-install
+# steps, which would strip the executable again and add build-id links.
+string(JOIN "\n" CPACK_RPM_SPEC_MORE_DEFINE
+  "%define packager ${MAIN_PACKAGE_MAINTAINER}"
+  "%define use_source_date_epoch_as_buildtime 1"
+  "%define clamp_mtime_to_source_date_epoch 1"
+  "%define _buildhost reproducible"
+  "%define __os_install_post %{nil}"
+  "%define _build_id_links none"
+  "%define debug_package %{nil}")
+# The changelog, as rpm writes one, made from the package's own.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
+set(rpm_changelog "")
+foreach(line IN LISTS changelog)
+  if(line MATCHES "^ -- (.*)  ([A-Z][a-z]+), ([0-9]+) ([A-Z][a-z]+) ([0-9]+) ")
+    string(PREPEND rpm_changelog "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${CMAKE_MATCH_3} ${CMAKE_MATCH_5} ${CMAKE_MATCH_1} - ${PROJECT_VERSION}-1\n")
+    break() # the first entry: this version's
+  elseif(line MATCHES "^  \\* (.*)")
+    string(APPEND rpm_changelog "- ${CMAKE_MATCH_1}\n")
+  elseif(line MATCHES "^    (.*)")
+    string(APPEND rpm_changelog "  ${CMAKE_MATCH_1}\n")
+  endif()
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/rpm-changelog "${rpm_changelog}")
+set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_BINARY_DIR}/rpm-changelog)
+
 
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_PACKAGE_CHECKSUM SHA256) # <package>.sha256 beside each
