@@ -20,3 +20,4 @@ cd musl
 make -j"$(nproc)" install
 cd /
 rm -rf "$work"
+echo "musl $version" > "$prefix/source-package" # what it was built from, for the SBOM
