@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Reads the release's container image index and checks every image in it:
+    tests/oci_image.py main-<version>-oci.tar ARCHIVE...
+ARCHIVE... are the Linux releases' archives. For each platform: the
+platform fields, the entrypoint, the user, the annotations, one layer that
+holds the executable and its notices and nothing else, and an executable that
+is the same bytes as that processor's archive's. Prints each platform's
+compressed layer size against the 8 KiB target (a size is reported, not
+judged); exits non-zero on the first image that is wrong.
+"""
+import gzip
+import io
+import json
+import sys
+import tarfile
+
+PLATFORMS = {  # the archive's processor: OCI's architecture and variant
+    "x86_64": ("amd64", None), "aarch64": ("arm64", "v8"), "i686": ("386", None),
+    "armhf": ("arm", "v7"), "armel": ("arm", "v5"), "mips64el": ("mips64le", None),
+    "mipsel": ("mipsle", None), "ppc64le": ("ppc64le", None), "s390x": ("s390x", None),
+    "riscv64": ("riscv64", None),
+}
+LAYER = {"main", "usr", "usr/share", "usr/share/doc", "usr/share/doc/main",
+         "usr/share/doc/main/LICENSE", "usr/share/doc/main/copyright"}
+
+
+def fail(message):
+    sys.exit(f"tests/oci_image.py: {message}")
+
+
+def main():
+    layout = tarfile.open(sys.argv[1])
+
+    def blob(descriptor):
+        algorithm, digest = descriptor["digest"].split(":")
+        return layout.extractfile(f"blobs/{algorithm}/{digest}").read()
+
+    executables = {}
+    for archive in sys.argv[2:]:
+        with tarfile.open(archive) as tar:
+            member = next(m for m in tar.getmembers() if m.name.endswith("/bin/main"))
+            processor = archive.rsplit("-linux-", 1)[1].removesuffix(".tar.gz")
+            executables[PLATFORMS[processor]] = tar.extractfile(member).read()
+
+    top = json.loads(layout.extractfile("index.json").read())
+    index = json.loads(blob(top["manifests"][0]))
+    seen = set()
+    for entry in index["manifests"]:
+        platform = entry["platform"]
+        key = (platform["architecture"], platform.get("variant"))
+        name = "/".join(filter(None, ["linux", *key]))
+        if platform["os"] != "linux" or key not in executables:
+            fail(f"{name}: a platform that no Linux release has")
+        manifest = json.loads(blob(entry))
+        config = json.loads(blob(manifest["config"]))
+        if (config["os"], config["architecture"], config.get("variant")) != ("linux", *key):
+            fail(f"{name}: its configuration names {config['os']}/{config['architecture']}/{config.get('variant')}")
+        if config["config"].get("Entrypoint") != ["/main"] or config["config"].get("Cmd"):
+            fail(f"{name}: its entrypoint is {config['config'].get('Entrypoint')}, with {config['config'].get('Cmd')}")
+        if config["config"].get("User") != "65534:65534":
+            fail(f"{name}: it runs as {config['config'].get('User')!r}, not 65534:65534")
+        for annotation in ("title", "description", "version", "revision", "created", "licenses", "source"):
+            if not manifest.get("annotations", {}).get(f"org.opencontainers.image.{annotation}"):
+                fail(f"{name}: no org.opencontainers.image.{annotation} annotation")
+        if len(manifest["layers"]) != 1:
+            fail(f"{name}: {len(manifest['layers'])} layers, not one")
+        compressed = blob(manifest["layers"][0])
+        with tarfile.open(fileobj=io.BytesIO(gzip.decompress(compressed))) as layer:
+            names = {member.name.rstrip("/") for member in layer.getmembers()}
+            if names != LAYER:
+                fail(f"{name}: its layer holds {sorted(names)}")
+            if layer.extractfile("main").read() != executables[key]:
+                fail(f"{name}: /main is not the bytes of its archive's bin/main")
+        target = "within" if len(compressed) <= 8192 else "over"
+        print(f"{name}: entrypoint /main, user 65534:65534, /main is its archive's; "
+              f"layer {len(compressed)} B compressed, {target} the 8 KiB target")
+        seen.add(key)
+    if seen != set(executables):
+        fail(f"no image for {sorted(set(executables) - seen)}")
+
+
+if __name__ == "__main__":
+    main()
