@@ -57,7 +57,7 @@ endif()
 
 # musl's specs file knows -static but not -static-pie, which it would link
 # as a dynamic PIE with musl's loader as its interpreter. A copy of it in the
-# build folder adds what GCC's own link spec gives -static-pie: rcrt1.o, whose
+# build folder adds what GCC itself links -static-pie with: rcrt1.o, whose
 # start-up relocates the program itself, and a static PIE with no program
 # interpreter.
 file(READ ${musl_specs} specs)

@@ -1,5 +1,5 @@
 // Validates an SBOM with CycloneDX's own library, its strict JSON validator
-// for specification 1.6, installed by npm in a folder of the caller's:
+// for CycloneDX 1.6, installed by npm in a folder of the caller's:
 //     node tools/validate-sbom.mjs NODE_MODULES_PARENT main-<version>.cdx.json
 // Exits non-zero, saying why, if the document does not hold to the schema.
 import { createRequire } from 'node:module';
@@ -8,9 +8,9 @@ import { join, resolve } from 'node:path';
 
 const [modules, file] = process.argv.slice(2);
 const require = createRequire(join(resolve(modules), 'package.json'));
-const { Spec, Validation } = require('@cyclonedx/cyclonedx-library');
+const { Validation } = require('@cyclonedx/cyclonedx-library');
 
-const validator = new Validation.JsonStrictValidator(Spec.Version.v1dot6);
+const validator = new Validation.JsonStrictValidator('1.6'); // the schema's version
 const errors = await validator.validate(readFileSync(file, 'utf8'));
 if (errors !== null) {
   console.error(`${file} is not valid CycloneDX 1.6 JSON:`);
