@@ -59,26 +59,43 @@ else()
   set(CPACK_GENERATOR TGZ)
 endif()
 
-# The Debian package: main_<version>_<Debian's name for the processor>.deb.
-set(debian_architectures x86_64=amd64 aarch64=arm64 i686=i386 armhf=armhf armel=armel mips64el=mips64el
-  mipsel=mipsel ppc64le=ppc64el s390x=s390x riscv64=riscv64)
-list(FILTER debian_architectures INCLUDE REGEX "^${CMAKE_SYSTEM_PROCESSOR}=")
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT MAIN_PACKAGE_VARIANT AND MAIN_LINK_STATIC AND debian_architectures)
-  string(REGEX REPLACE ".*=" "" CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${debian_architectures})
+# Each Linux release, and only a release (static, with no variant), is also
+# a Debian package and, on a processor that Fedora or openSUSE builds for,
+# an RPM. Each system has its own name for the processor.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT MAIN_PACKAGE_VARIANT AND MAIN_LINK_STATIC)
+  set(linux_release TRUE)
+else()
+  set(linux_release FALSE)
+endif()
+# processor_name(OUT PROCESSOR=NAME...): OUT is the NAME given for this
+# build's processor, or empty where none is.
+function(processor_name out)
+  set(names ${ARGN})
+  list(FILTER names INCLUDE REGEX "^${CMAKE_SYSTEM_PROCESSOR}=")
+  list(TRANSFORM names REPLACE ".*=" "")
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print one line and end")
+set(package_description [[
+main writes one line to standard output, “Print the package works and the
+value is: 84”, followed by a line feed and one blank: 46 bytes in a single
+write request. It ignores its arguments, its environment and its input, and
+exits 0 whatever becomes of the write, saying nothing on standard error.
+
+The executable is static: it starts without the dynamic loader or any
+shared library, and runs on any Linux of its processor.]])
+
+# The Debian package: main_<version>_<Debian's name for the processor>.deb,
+# whose description marks a blank line with a full stop.
+processor_name(CPACK_DEBIAN_PACKAGE_ARCHITECTURE x86_64=amd64 aarch64=arm64 i686=i386 armhf=armhf armel=armel
+  mips64el=mips64el mipsel=mipsel ppc64le=ppc64el s390x=s390x riscv64=riscv64)
+if(linux_release AND CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
   list(APPEND CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "") # static: nothing to depend on
-  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print one line and end")
-  set(CPACK_PACKAGE_DESCRIPTION [[
-main writes one line to standard output, “Print the package works and the
-value is: 84”, followed by a line feed and one blank: 46 bytes in a single
-write request. It ignores its arguments, its environment and its input, and
-exits 0 whatever becomes of the write, saying nothing on standard error.
-.
-The executable is static: it starts without the dynamic loader or any
-shared library, and runs on any Linux of its processor.]])
+  string(REPLACE "\n\n" "\n.\n" CPACK_PACKAGE_DESCRIPTION "${package_description}")
 endif()
 set(MAIN_PACKAGE_MAINTAINER "The main authors <maintainers@users.noreply.c-seed-fb3a95b1.example>"
   CACHE STRING "Who answers for the packages: the Debian package's Maintainer")
@@ -95,69 +112,57 @@ if(MAIN_PACKAGE_RELEASE GREATER 1)
   set(CPACK_DEBIAN_PACKAGE_VERSION "${PROJECT_VERSION}+b${rebuild}")
 endif()
 
-# The RPM: main-<version>-<release>.<rpm's name for the processor>.rpm, for
-# each processor that Fedora or openSUSE builds for. rpmbuild gets the
-# executable as staged and leaves it so: the same bytes as the archive's.
-set(rpm_architectures x86_64=x86_64 aarch64=aarch64 i686=i686 armhf=armv7hl ppc64le=ppc64le s390x=s390x
-  riscv64=riscv64)
-list(FILTER rpm_architectures INCLUDE REGEX "^${CMAKE_SYSTEM_PROCESSOR}=")
+# The RPM: main-<version>-<release>.<rpm's name for the processor>.rpm.
+# rpmbuild gets the executable as staged and leaves it so: the same bytes as
+# the archive's.
+processor_name(CPACK_RPM_PACKAGE_ARCHITECTURE x86_64=x86_64 aarch64=aarch64 i686=i686 armhf=armv7hl
+  ppc64le=ppc64le s390x=s390x riscv64=riscv64)
 find_program(RPMBUILD rpmbuild)
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT MAIN_PACKAGE_VARIANT AND MAIN_LINK_STATIC AND rpm_architectures)
-  if(RPMBUILD)
-    list(APPEND CPACK_GENERATOR RPM)
-  else()
-    message(WARNING "No rpmbuild: no RPM package (apt-get install rpm)")
-  endif()
+if(linux_release AND CPACK_RPM_PACKAGE_ARCHITECTURE AND NOT RPMBUILD)
+  message(WARNING "No rpmbuild: no RPM package (apt-get install rpm)")
+elseif(linux_release AND CPACK_RPM_PACKAGE_ARCHITECTURE)
+  list(APPEND CPACK_GENERATOR RPM)
+  set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+  set(CPACK_RPM_PACKAGE_RELEASE ${MAIN_PACKAGE_RELEASE})
+  set(CPACK_RPM_PACKAGE_LICENSE MIT)
+  set(CPACK_RPM_PACKAGE_URL ${MAIN_PACKAGE_URL})
+  set(CPACK_RPM_PACKAGE_SUMMARY "Print one line and end")
+  set(CPACK_RPM_PACKAGE_DESCRIPTION "${package_description}")
+  set(CPACK_RPM_PACKAGE_VENDOR "The main authors")
+  set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+  set(CPACK_RPM_PACKAGE_AUTOREQPROV OFF) # static: it needs and provides nothing
+  # Only its own files and folders: the system's folders belong to the system.
+  set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/share/licenses)
+  set(CPACK_RPM_USER_FILELIST
+    "%doc /usr/share/doc/${PROJECT_NAME}/README.md" "%doc /usr/share/doc/${PROJECT_NAME}/changelog.gz"
+    "%license /usr/share/licenses/${PROJECT_NAME}/LICENSE" "%license /usr/share/licenses/${PROJECT_NAME}/copyright")
+  # rpmbuild as rpm 4.18 builds reproducibly: the build time and every file's
+  # time from SOURCE_DATE_EPOCH, no host name; and none of its post-install
+  # steps, which would strip the executable again and add build-id links.
+  string(JOIN "\n" CPACK_RPM_SPEC_MORE_DEFINE
+    "%define packager ${MAIN_PACKAGE_MAINTAINER}"
+    "%define use_source_date_epoch_as_buildtime 1"
+    "%define clamp_mtime_to_source_date_epoch 1"
+    "%define _buildhost reproducible"
+    "%define __os_install_post %{nil}"
+    "%define _build_id_links none"
+    "%define debug_package %{nil}")
+  # The changelog, as rpm writes one, made from the package's own.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
+  set(rpm_changelog "")
+  foreach(line IN LISTS changelog)
+    if(line MATCHES "^ -- (.*)  ([A-Z][a-z]+), ([0-9]+) ([A-Z][a-z]+) ([0-9]+) ")
+      string(PREPEND rpm_changelog "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${CMAKE_MATCH_3} ${CMAKE_MATCH_5} ${CMAKE_MATCH_1} - ${PROJECT_VERSION}-1\n")
+      break() # the first entry: this version's
+    elseif(line MATCHES "^  \\* (.*)")
+      string(APPEND rpm_changelog "- ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^    (.*)")
+      string(APPEND rpm_changelog "  ${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/rpm-changelog "${rpm_changelog}")
+  set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_BINARY_DIR}/rpm-changelog)
 endif()
-string(REGEX REPLACE ".*=" "" CPACK_RPM_PACKAGE_ARCHITECTURE "${rpm_architectures}")
-set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-set(CPACK_RPM_PACKAGE_RELEASE ${MAIN_PACKAGE_RELEASE})
-set(CPACK_RPM_PACKAGE_LICENSE MIT)
-set(CPACK_RPM_PACKAGE_URL ${MAIN_PACKAGE_URL})
-set(CPACK_RPM_PACKAGE_SUMMARY "Print one line and end")
-set(CPACK_RPM_PACKAGE_DESCRIPTION [[
-main writes one line to standard output, “Print the package works and the
-value is: 84”, followed by a line feed and one blank: 46 bytes in a single
-write request. It ignores its arguments, its environment and its input, and
-exits 0 whatever becomes of the write, saying nothing on standard error.
-
-The executable is static: it starts without the dynamic loader or any shared
-library, and runs on any Linux of its processor.]])
-set(CPACK_RPM_PACKAGE_VENDOR "The main authors")
-set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
-set(CPACK_RPM_PACKAGE_AUTOREQPROV OFF) # static: it needs and provides nothing
-# Only its own files and folders: the system's folders belong to the system.
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/share/licenses)
-set(CPACK_RPM_USER_FILELIST
-  "%doc /usr/share/doc/${PROJECT_NAME}/README.md" "%doc /usr/share/doc/${PROJECT_NAME}/changelog.gz"
-  "%license /usr/share/licenses/${PROJECT_NAME}/LICENSE" "%license /usr/share/licenses/${PROJECT_NAME}/copyright")
-# rpmbuild as rpm 4.18 builds reproducibly: the build time and every file's
-# time from SOURCE_DATE_EPOCH, no host name; and none of its post-install
-# steps, which would strip the executable again and add build-id links.
-string(JOIN "\n" CPACK_RPM_SPEC_MORE_DEFINE
-  "%define packager ${MAIN_PACKAGE_MAINTAINER}"
-  "%define use_source_date_epoch_as_buildtime 1"
-  "%define clamp_mtime_to_source_date_epoch 1"
-  "%define _buildhost reproducible"
-  "%define __os_install_post %{nil}"
-  "%define _build_id_links none"
-  "%define debug_package %{nil}")
-# The changelog, as rpm writes one, made from the package's own.
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
-set(rpm_changelog "")
-foreach(line IN LISTS changelog)
-  if(line MATCHES "^ -- (.*)  ([A-Z][a-z]+), ([0-9]+) ([A-Z][a-z]+) ([0-9]+) ")
-    string(PREPEND rpm_changelog "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${CMAKE_MATCH_3} ${CMAKE_MATCH_5} ${CMAKE_MATCH_1} - ${PROJECT_VERSION}-1\n")
-    break() # the first entry: this version's
-  elseif(line MATCHES "^  \\* (.*)")
-    string(APPEND rpm_changelog "- ${CMAKE_MATCH_1}\n")
-  elseif(line MATCHES "^    (.*)")
-    string(APPEND rpm_changelog "  ${CMAKE_MATCH_1}\n")
-  endif()
-endforeach()
-file(WRITE ${CMAKE_BINARY_DIR}/rpm-changelog "${rpm_changelog}")
-set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_BINARY_DIR}/rpm-changelog)
-
 
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_PACKAGE_CHECKSUM SHA256) # <package>.sha256 beside each
