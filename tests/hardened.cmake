@@ -11,13 +11,7 @@
 #        HIGH_ENTROPY_VA) and NX_COMPAT
 cmake_minimum_required(VERSION 3.25)
 
-function(run out)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "${ARGN} failed")
-  endif()
-  set(${out} "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_tool.cmake)
 
 function(expect condition what)
   if(${condition})

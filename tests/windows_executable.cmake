@@ -7,13 +7,7 @@
 #                   storage (and so no TLS callbacks), no pseudo-relocations
 cmake_minimum_required(VERSION 3.25)
 
-function(run out)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "${ARGN} failed")
-  endif()
-  set(${out} "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_tool.cmake)
 
 # The address of a symbol the linker defines, as a number; empty where it
 # defined none (lld defines the lists only for a C runtime that reads them).
