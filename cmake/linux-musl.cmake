@@ -60,8 +60,7 @@ endif()
 # build folder adds what GCC itself links -static-pie with: rcrt1.o, whose
 # start-up relocates the program itself, and a static PIE with no program
 # interpreter.
-file(READ ${musl_specs} specs)
-set(static_pie_specs "${specs}")
+file(READ ${musl_specs} static_pie_specs)
 string(REGEX REPLACE "%{!shared: ([^ ]*)/Scrt1\\.o}" "%{static-pie:\\1/rcrt1.o;!shared:\\1/Scrt1.o}"
   static_pie_specs "${static_pie_specs}")
 string(REGEX REPLACE "-dynamic-linker ([^ ]*)" "%{!static-pie:-dynamic-linker \\1}" static_pie_specs "${static_pie_specs}")
