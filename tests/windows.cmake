@@ -24,10 +24,12 @@ if(CMAKE_CROSSCOMPILING)
   # reached by the next client while it goes, which once failed a run here
   # under load ("wine client error:0: recvmsg: Connection reset by peer").
   # It and wine's services, which the last wineboot starts, get no stream of
-  # ctest's to hold open.
+  # ctest's to hold open. A server that an interrupted run left up is ended
+  # first, since waiting for it to exit would wait forever.
   set(prefix ${CMAKE_BINARY_DIR}/wine)
   add_test(NAME wine_prefix
-    COMMAND sh -c "for try in 1 2 3; do
+    COMMAND sh -c "WINEPREFIX='${prefix}' '${WINESERVER}' -k 2> /dev/null
+      for try in 1 2 3; do
         \"$@\" wineboot --init && WINEPREFIX='${prefix}' '${WINESERVER}' -w &&
           WINEPREFIX='${prefix}' '${WINESERVER}' -p < /dev/null > /dev/null 2>&1 &&
           \"$@\" wineboot < /dev/null > /dev/null 2>&1 && exit 0
@@ -38,6 +40,9 @@ if(CMAKE_CROSSCOMPILING)
   add_test(NAME wine_server_ends COMMAND /usr/bin/env WINEPREFIX=${prefix} ${WINESERVER} -k)
   set_tests_properties(wine_server_ends PROPERTIES FIXTURES_CLEANUP wine_prefix)
   set(windows_fixture wine_prefix)
+  # The Windows suite, which runs wine itself, runs again if wine ended before
+  # the suite had started (until_started.sh says when that has happened).
+  set(suite_launcher sh ${CMAKE_CURRENT_SOURCE_DIR}/until_started.sh ${launcher})
   set(drive Z:) # where wine shows this machine's files
   set(skips
     --skip "writes_the_line_to_a_terminal=wine shows a Unix terminal as a Windows console of its own, drawn with escape sequences and carriage returns that are wine's, not the program's"
@@ -48,6 +53,7 @@ if(CMAKE_CROSSCOMPILING)
     --skip "writes_the_line_to_a_named_pipe_that_signals_it=SIGIO is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back")
 else()
   set(windows_fixture "")
+  set(suite_launcher "")
   set(drive "")
 endif()
 
@@ -64,13 +70,13 @@ endif()
 # The same cases from the inside: the suite as a Windows program.
 include(${PROJECT_SOURCE_DIR}/cmake/googletest.cmake)
 add_subdirectory(contract windows-contract)
-add_test(NAME windows_contract COMMAND ${launcher} $<TARGET_FILE:contract> -- ${drive}$<TARGET_FILE:main>)
+add_test(NAME windows_contract COMMAND ${suite_launcher} $<TARGET_FILE:contract> -- ${drive}$<TARGET_FILE:main>)
 
 # The Windows suite must be able to fail: each faulty program must fail it in
 # the case named beside it, and the correct one must pass.
 add_executable(correct_program windows_faults.c)
 add_test(NAME windows_contract.accepts_a_correct_program
-  COMMAND ${launcher} $<TARGET_FILE:contract> -- ${drive}$<TARGET_FILE:correct_program>)
+  COMMAND ${suite_launcher} $<TARGET_FILE:contract> -- ${drive}$<TARGET_FILE:correct_program>)
 set(windows_tests windows_contract windows_contract.accepts_a_correct_program)
 foreach(fault_and_case IN ITEMS
     two_writes=writes_the_line_in_one_write_request
@@ -87,7 +93,7 @@ foreach(fault_and_case IN ITEMS
   add_executable(fault_${fault} windows_faults.c)
   target_compile_definitions(fault_${fault} PRIVATE FAULT_${macro})
   add_test(NAME windows_contract.rejects_${fault}
-    COMMAND ${launcher} $<TARGET_FILE:contract> --gtest_filter=*/${case} -- ${drive}$<TARGET_FILE:fault_${fault}>)
+    COMMAND ${suite_launcher} $<TARGET_FILE:contract> --gtest_filter=*/${case} -- ${drive}$<TARGET_FILE:fault_${fault}>)
   set_tests_properties(windows_contract.rejects_${fault} PROPERTIES
     PASS_REGULAR_EXPRESSION "\\[  FAILED  \\] program/contract_test.holds/${case}")
   list(APPEND windows_tests windows_contract.rejects_${fault})
