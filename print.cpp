@@ -1,6 +1,5 @@
 #include "print.hpp"
 
-#include <charconv>
 #include <cstring>
 
 #ifdef _WIN32
@@ -11,6 +10,23 @@
 #endif
 
 namespace io {
+
+namespace {
+// Divides n by ten and returns the remainder, with 32-bit divisions alone. On
+// a 32-bit processor a 64-bit division is a call to the compiler's runtime,
+// whose routine would be the largest the program holds (over 1 KiB on MIPS);
+// these are a few multiplications anywhere. The remainder of each step goes
+// on with the next 16 bits of n, which keeps each dividend below 10 * 2^16.
+unsigned divide_by_ten(std::uint64_t& n) noexcept
+{
+    const auto high = static_cast<std::uint32_t>(n >> 32U);
+    const auto low = static_cast<std::uint32_t>(n);
+    const std::uint32_t middle = (high % 10U) << 16U | low >> 16U;
+    const std::uint32_t bottom = (middle % 10U) << 16U | (low & 0xffffU);
+    n = std::uint64_t{high / 10U} << 32U | (middle / 10U) << 16U | bottom / 10U;
+    return bottom % 10U;
+}
+} // namespace
 
 void line::append(std::string_view text) noexcept
 {
@@ -26,8 +42,19 @@ void line::append_argument(std::string_view& rest, std::int64_t value) noexcept
     const std::size_t at = rest.find("%v");
     append({rest.data(), at});
     rest.remove_prefix(at + 2);
-    char* const first = bytes_.data() + size_;
-    size_ = static_cast<std::size_t>(std::to_chars(first, first + max_digits, value).ptr - bytes_.data());
+
+    // The digits from the last, then the sign, leftwards from the end.
+    std::array<char, max_digits> digits; // NOLINT(cppcoreguidelines-pro-type-member-init): filled from the end
+    char* const end = digits.data() + digits.size();
+    char* first = end;
+    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+        *--first = static_cast<char>('0' + divide_by_ten(magnitude));
+    } while (magnitude != 0);
+    if (value < 0) {
+        *--first = '-';
+    }
+    append({first, static_cast<std::size_t>(end - first)});
 }
 
 // The one place where the systems differ: how bytes reach a stream.

@@ -4,9 +4,9 @@
 ARCHIVE... are the Linux releases' archives. For each platform: the
 platform fields, the entrypoint, the user, the annotations, one layer that
 holds the executable and its notices and nothing else, and an executable that
-is the same bytes as that processor's archive's. Prints each platform's
-compressed layer size against the 8 KiB target (a size is reported, not
-judged); exits non-zero on the first image that is wrong.
+is the same bytes as that processor's archive's, in a compressed layer of at
+most 8 KiB. Prints what it found of each platform; exits non-zero on the
+first image that is wrong.
 """
 import gzip
 import io
@@ -22,6 +22,8 @@ PLATFORMS = {  # the archive's processor: OCI's architecture and variant
 }
 LAYER = {"main", "usr", "usr/share", "usr/share/doc", "usr/share/doc/main",
          "usr/share/doc/main/LICENSE", "usr/share/doc/main/copyright"}
+
+LAYER_LIMIT = 8192  # compressed: what pulling an image of it downloads
 
 
 def fail(message):
@@ -71,9 +73,10 @@ def main():
                 fail(f"{name}: its layer holds {sorted(names)}")
             if layer.extractfile("main").read() != executables[key]:
                 fail(f"{name}: /main is not the bytes of its archive's bin/main")
-        target = "within" if len(compressed) <= 8192 else "over"
+        if len(compressed) > LAYER_LIMIT:
+            fail(f"{name}: its layer is {len(compressed)} B compressed, over {LAYER_LIMIT} B")
         print(f"{name}: entrypoint /main, user 65534:65534, /main is its archive's; "
-              f"layer {len(compressed)} B compressed, {target} the 8 KiB target")
+              f"layer {len(compressed)} B compressed")
         seen.add(key)
     if seen != set(executables):
         fail(f"no image for {sorted(set(executables) - seen)}")

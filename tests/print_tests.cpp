@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,25 @@ TEST(format, renders_each_value_in_place_of_its_placeholder)
 {
     for (const auto& r : renderings) {
         EXPECT_EQ(io::format(r.fmt, r.value).view(), r.expected) << "template \"" << r.fmt.text() << '"';
+    }
+}
+
+// Where a digit's worth or a bit's changes: around each power of ten and of
+// two, either sign, as the standard library renders them.
+TEST(format, renders_values_around_each_power_of_ten_and_of_two)
+{
+    std::vector<std::int64_t> values;
+    for (std::int64_t power = 1; power <= std::numeric_limits<std::int64_t>::max() / 10; power *= 10) {
+        values.insert(values.end(), {power - 1, power, power + 1, power * 10 - 1});
+    }
+    for (int bit = 0; bit < 63; ++bit) {
+        const std::int64_t power = std::int64_t{1} << bit;
+        values.insert(values.end(), {power - 1, power, power + 1});
+    }
+    for (const std::int64_t value : values) {
+        for (const std::int64_t signed_value : {value, -value}) {
+            EXPECT_EQ(io::format("%v", signed_value).view(), std::to_string(signed_value));
+        }
     }
 }
 
