@@ -35,14 +35,8 @@ void line::append(std::string_view text) noexcept
     size_ += text.size();
 }
 
-void line::append_argument(std::string_view& rest, std::int64_t value) noexcept
+void line::append_decimal(std::int64_t value) noexcept
 {
-    // format_string has checked that there is one: no bounds to check here,
-    // and nothing that could throw.
-    const std::size_t at = rest.find("%v");
-    append({rest.data(), at});
-    rest.remove_prefix(at + 2);
-
     // The digits from the last, then the sign, leftwards from the end.
     std::array<char, max_digits> digits; // NOLINT(cppcoreguidelines-pro-type-member-init): filled from the end
     char* const end = digits.data() + digits.size();

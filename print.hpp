@@ -46,18 +46,11 @@ namespace detail {
 void more_placeholders_than_arguments();
 void more_arguments_than_placeholders();
 void line_may_not_fit_line_capacity();
-
-constexpr std::size_t count_placeholders(std::string_view text)
-{
-    std::size_t count = 0;
-    for (auto at = text.find("%v"); at != std::string_view::npos; at = text.find("%v", at + 2)) {
-        ++count;
-    }
-    return count;
-}
 } // namespace detail
 
-// A template checked against the types of the arguments it will be given.
+// A template checked against the types of the arguments it will be given,
+// and cut at its placeholders while it is checked, so that rendering it
+// searches nothing.
 template <signed_integer... Args>
 class format_string {
 public:
@@ -65,13 +58,19 @@ public:
     consteval format_string(const char (&text)[N]) // NOLINT(*-explicit-*, *-avoid-c-arrays): as a literal
         : text_{text, N - 1}
     {
-        const std::size_t placeholders = detail::count_placeholders(text_);
-        if (placeholders > sizeof...(Args)) {
-            detail::more_placeholders_than_arguments();
+        std::size_t placeholders = 0;
+        std::size_t from = 0;
+        for (auto at = text_.find("%v"); at != std::string_view::npos; at = text_.find("%v", from)) {
+            if (placeholders == sizeof...(Args)) {
+                detail::more_placeholders_than_arguments();
+            }
+            segments_.at(placeholders++) = text_.substr(from, at - from);
+            from = at + 2;
         }
         if (placeholders < sizeof...(Args)) {
             detail::more_arguments_than_placeholders();
         }
+        segments_.back() = text_.substr(from);
         if (text_.size() + sizeof...(Args) * max_digits > line_capacity) {
             detail::line_may_not_fit_line_capacity();
         }
@@ -79,8 +78,13 @@ public:
 
     [[nodiscard]] constexpr std::string_view text() const noexcept { return text_; }
 
+    // The text around the placeholders: before the first, between each two
+    // and after the last, one more than there are arguments.
+    [[nodiscard]] constexpr const auto& segments() const noexcept { return segments_; }
+
 private:
     std::string_view text_;
+    std::array<std::string_view, sizeof...(Args) + 1> segments_{};
 };
 
 // A rendered line, held by value so that it lives on the caller's stack.
@@ -89,10 +93,9 @@ class line {
 public:
     [[nodiscard]] std::string_view view() const noexcept { return {bytes_.data(), size_}; }
 
-    // Copies text up to the next "%v" in rest, then the value's digits in
-    // its place, and leaves rest after it.
-    void append_argument(std::string_view& rest, std::int64_t value) noexcept;
     void append(std::string_view text) noexcept;
+    // The value in decimal, with a "-" before it if it is negative.
+    void append_decimal(std::int64_t value) noexcept;
 
 private:
     // Left uninitialised: only the first size_ bytes are ever read.
@@ -120,9 +123,9 @@ template <signed_integer... Args>
 [[nodiscard]] line format(format_string<std::type_identity_t<Args>...> fmt, Args... args) noexcept
 {
     line rendered;
-    std::string_view rest = fmt.text();
-    (rendered.append_argument(rest, static_cast<std::int64_t>(args)), ...);
-    rendered.append(rest);
+    const std::string_view* segment = fmt.segments().data();
+    ((rendered.append(*segment++), rendered.append_decimal(static_cast<std::int64_t>(args))), ...);
+    rendered.append(*segment);
     return rendered;
 }
 
