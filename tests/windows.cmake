@@ -28,13 +28,13 @@ if(CMAKE_CROSSCOMPILING)
   # first, since waiting for it to exit would wait forever.
   set(prefix ${CMAKE_BINARY_DIR}/wine)
   add_test(NAME wine_prefix
-    COMMAND sh -c "WINEPREFIX='${prefix}' '${WINESERVER}' -k 2> /dev/null
+    COMMAND sh -c "server() { WINEPREFIX='${prefix}' '${WINESERVER}' \"$@\"; }
+      server -k 2> /dev/null
       for try in 1 2 3; do
-        \"$@\" wineboot --init && WINEPREFIX='${prefix}' '${WINESERVER}' -w &&
-          WINEPREFIX='${prefix}' '${WINESERVER}' -p < /dev/null > /dev/null 2>&1 &&
+        \"$@\" wineboot --init && server -w && server -p < /dev/null > /dev/null 2>&1 &&
           \"$@\" wineboot < /dev/null > /dev/null 2>&1 && exit 0
         echo \"wine_prefix: try $try failed; starting again from no prefix\"
-        WINEPREFIX='${prefix}' '${WINESERVER}' -k; rm -rf '${prefix}'
+        server -k; rm -rf '${prefix}'
       done; exit 1" sh ${launcher})
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
   add_test(NAME wine_server_ends COMMAND /usr/bin/env WINEPREFIX=${prefix} ${WINESERVER} -k)
