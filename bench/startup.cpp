@@ -5,11 +5,13 @@
 // that do not drift: system calls (strace), user-space instructions
 // (callgrind), peak resident memory (GNU time) and the executable's size.
 //
-//     startup [--runs N] [--held NAME] [--plot FILE.svg] NAME=PATH...
+//     startup [--runs N] [--held NAME] [--plot FILE.svg] [--counts] NAME=PATH...
 //
 // --held names the program held to the targets against the reference: time
 // at most 1.15x, at most 2 system calls more, at most 32 KiB. --plot draws
 // each program's distribution of start times, side by side, as SVG.
+// --counts times nothing, and prints only what is the same on every run and
+// every machine of a kind: system calls and sizes.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -232,8 +234,9 @@ void plot(const std::vector<program>& programs, const std::string& path)
 
 int main(int argc, char** argv)
 {
-    constexpr const char* usage = "usage: startup [--runs N] [--held NAME] [--plot FILE.svg] NAME=PATH...\n";
+    constexpr const char* usage = "usage: startup [--runs N] [--held NAME] [--plot FILE.svg] [--counts] NAME=PATH...\n";
     int runs = 2000;
+    bool counts_only = false;
     std::string held;
     std::string plot_file;
     std::vector<program> programs;
@@ -245,6 +248,8 @@ int main(int argc, char** argv)
             held = argv[++i];
         } else if (arg == "--plot" && i + 1 < argc) {
             plot_file = argv[++i];
+        } else if (arg == "--counts") {
+            counts_only = true;
         } else if (const auto equals = arg.find('='); equals != std::string::npos) {
             program& p = programs.emplace_back();
             p.name = arg.substr(0, equals);
@@ -265,7 +270,11 @@ int main(int argc, char** argv)
         }
     }
 
-    std::cerr << "startup: timing " << runs << " interleaved rounds of " << programs.size() << " programs\n";
+    if (counts_only) {
+        runs = 0;
+    } else {
+        std::cerr << "startup: timing " << runs << " interleaved rounds of " << programs.size() << " programs\n";
+    }
     for (auto& p : programs) {
         seconds_to_run(p.path); // into the page cache
     }
@@ -290,16 +299,41 @@ int main(int argc, char** argv)
     close(scratch_fd);
     const std::string scratch = scratch_name;
     for (auto& p : programs) {
-        std::cerr << "startup: " << p.name << ": system calls, instructions, peak memory\n";
+        std::cerr << "startup: " << p.name << ": system calls" << (counts_only ? "" : ", instructions, peak memory")
+                  << '\n';
         p.system_calls = system_calls(p.path, scratch);
-        p.instructions = instructions(p.path, scratch);
-        p.peak_kib = peak_kib(p.path, scratch);
+        if (!counts_only) {
+            p.instructions = instructions(p.path, scratch);
+            p.peak_kib = peak_kib(p.path, scratch);
+        }
         struct stat info {};
         p.bytes = stat(p.path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
     }
     unlink(scratch_name);
 
     const program& reference = programs.front();
+    const auto is_held = [&](const program& p) { return p.name == held; };
+    const auto held_program = std::find_if(programs.begin(), programs.end(), is_held);
+    if (counts_only) {
+        std::cout << "System calls from start to exit (strace -f -c, execve not counted), and executable sizes.\n\n"
+                  << "| program | system calls | executable |\n|---|---:|---:|\n";
+        for (const auto& p : programs) {
+            std::cout << "| " << p.name << " | " << p.system_calls << " | " << p.bytes << " B |\n";
+        }
+        if (held_program != programs.end()) {
+            const program& p = *held_program;
+            const bool calls = p.system_calls <= reference.system_calls + 2;
+            const bool size = p.bytes <= 32L * 1024;
+            std::cout << "\nTargets for " << p.name << " against " << reference.name
+                      << ": at most 2 system calls more, at most 32 KiB.\n"
+                      << p.name << ": "
+                      << (calls && size
+                              ? "meets both"
+                              : std::string("misses") + (calls ? "" : " system-calls") + (size ? "" : " size"))
+                      << '\n';
+        }
+        return 0;
+    }
     const double reference_median = median(reference.seconds);
     std::cout << "Start to exit, " << runs << " interleaved runs each, standard output on /dev/null; ratios to "
               << reference.name << ".\n\n"
@@ -323,8 +357,7 @@ int main(int argc, char** argv)
     }
 
     // What the held program must meet, against the reference.
-    const auto is_held = [&](const program& p) { return p.name == held; };
-    if (const auto p = std::find_if(programs.begin(), programs.end(), is_held); p != programs.end()) {
+    if (const auto p = held_program; p != programs.end()) {
         std::string missed;
         if (median(p->seconds) > 1.15 * reference_median) {
             missed += " time";

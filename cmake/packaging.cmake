@@ -37,9 +37,30 @@ if(NOT WIN32)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/main.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # The license and the notices of what the executable holds: beside the
-  # documentation, and where RPM systems keep licenses (the RPM alone).
-  install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT notices)
-  install(FILES LICENSE packaging/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME}
+  # documentation, and where RPM systems keep licenses (the RPM alone). A
+  # Linux build on the system's C library rather than musl (the default
+  # preset, glibc) holds other libraries: its notices are those of
+  # packaging/copyright-glibc, in place of the release's comment.
+  set(copyright ${PROJECT_SOURCE_DIR}/packaging/copyright)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT MAIN_MUSL_TRIPLE)
+    file(READ ${copyright} release)
+    file(READ ${PROJECT_SOURCE_DIR}/packaging/copyright-glibc glibc)
+    string(FIND "${release}" "\nComment:" comment)
+    string(FIND "${release}" "\n\nFiles:" files)
+    string(FIND "${glibc}" "\n\n" glibc_end)
+    math(EXPR comment "${comment} + 1")
+    math(EXPR glibc_licenses "${glibc_end} + 2")
+    string(SUBSTRING "${release}" 0 ${comment} head)
+    string(SUBSTRING "${release}" ${files} -1 paragraphs)
+    string(SUBSTRING "${glibc}" 0 ${glibc_end} glibc_comment)
+    string(SUBSTRING "${glibc}" ${glibc_licenses} -1 glibc_licenses)
+    set(copyright ${CMAKE_CURRENT_BINARY_DIR}/copyright)
+    file(WRITE ${copyright} "${head}${glibc_comment}${paragraphs}\n${glibc_licenses}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_SOURCE_DIR}/packaging/copyright-glibc)
+  endif()
+  install(FILES ${copyright} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT notices)
+  install(FILES LICENSE ${copyright} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME}
     COMPONENT rpm_licenses EXCLUDE_FROM_ALL)
   # Lintian's reading of the Debian package alone: not in an archive.
   install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
@@ -75,6 +96,7 @@ function(processor_name out)
   list(TRANSFORM names REPLACE ".*=" "")
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
+set(MAIN_PACKAGE_URL "https://c-seed-fb3a95b1.example/main" CACHE STRING "The project's home page, as the packages name it")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print one line and end")
 set(package_description [[
 main writes one line to standard output, “Print the package works and the
@@ -95,12 +117,12 @@ if(linux_release AND CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "") # static: nothing to depend on
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MAIN_PACKAGE_URL})
   string(REPLACE "\n\n" "\n.\n" CPACK_PACKAGE_DESCRIPTION "${package_description}")
 endif()
 set(MAIN_PACKAGE_MAINTAINER "The main authors <maintainers@users.noreply.c-seed-fb3a95b1.example>"
   CACHE STRING "Who answers for the packages: the Debian package's Maintainer")
 set(CPACK_PACKAGE_CONTACT ${MAIN_PACKAGE_MAINTAINER})
-set(MAIN_PACKAGE_URL "https://c-seed-fb3a95b1.example/main" CACHE STRING "The project's home page, as the RPM names it")
 # The revision of the packages, for a rebuild of the same version: the RPM's
 # Release, and for Debian a rebuild's +bN (N = the revision less one).
 set(MAIN_PACKAGE_RELEASE 1 CACHE STRING "The packages' revision: 1 for the version's first build")
@@ -130,6 +152,7 @@ elseif(linux_release AND CPACK_RPM_PACKAGE_ARCHITECTURE)
   set(CPACK_RPM_PACKAGE_DESCRIPTION "${package_description}")
   set(CPACK_RPM_PACKAGE_VENDOR "The main authors")
   set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+  set(CPACK_RPM_NO_INSTALL_PREFIX_RELOCATION ON) # no Prefix: nothing in it can be moved
   set(CPACK_RPM_PACKAGE_AUTOREQPROV OFF) # static: it needs and provides nothing
   # Only its own files and folders: the system's folders belong to the system.
   set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/share/licenses)

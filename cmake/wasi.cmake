@@ -13,8 +13,21 @@ set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_LINK_EXECUTABLE "<CMAKE_C_COMPILER> --target=wasm32-wasi <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 set(MAIN_NO_CXX_RUNTIME ON CACHE BOOL "Build main with no C++ runtime")
 # LLVM's binutils, which read WebAssembly (Debian's llvm); GNU's do not.
-find_program(CMAKE_NM NAMES llvm-nm-16 llvm-nm REQUIRED)
-find_program(CMAKE_STRIP NAMES llvm-strip-16 llvm-strip REQUIRED)
+# The archive rules name LLVM's archiver and ranlib themselves, rather than
+# CMAKE_AR and CMAKE_RANLIB, which a configure that failed before they were
+# installed leaves as GNU's in the cache and in CMakeFiles, and whose
+# archives wasm-ld cannot read ("archive has no index").
+foreach(tool IN ITEMS ar ranlib nm strip)
+  string(TOUPPER ${tool} name)
+  find_program(MAIN_LLVM_${name} NAMES llvm-${tool}-16 llvm-${tool} REQUIRED)
+endforeach()
+set(CMAKE_NM ${MAIN_LLVM_NM} CACHE FILEPATH "LLVM's nm, which reads WebAssembly" FORCE)
+set(CMAKE_STRIP ${MAIN_LLVM_STRIP} CACHE FILEPATH "LLVM's strip, which reads WebAssembly" FORCE)
+foreach(language IN ITEMS C CXX)
+  set(CMAKE_${language}_ARCHIVE_CREATE "${MAIN_LLVM_AR} qc <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${language}_ARCHIVE_APPEND "${MAIN_LLVM_AR} q <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${language}_ARCHIVE_FINISH "${MAIN_LLVM_RANLIB} <TARGET>")
+endforeach()
 
 find_program(MAIN_NODE NAMES node nodejs)
 if(MAIN_NODE)
