@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(program, contract_test, testing::ValuesIn(cases),
 
 int main(int argc, char** argv)
 {
+    constexpr const char* usage = "usage: contract [--skip CASE=REASON]... [gtest options] -- PROGRAM [ARG...]\n";
     testing::InitGoogleTest(&argc, argv);
     int at = 1;
     for (; at < argc && std::string_view{argv[at]} != "--"; ++at) {
@@ -138,13 +139,13 @@ int main(int argc, char** argv)
             const auto equals = skip.find('=');
             skipped.emplace(skip.substr(0, equals), equals == std::string_view::npos ? "" : skip.substr(equals + 1));
         } else {
-            std::cerr << "contract: unknown option " << option << '\n';
+            std::cerr << "contract: unknown option " << option << '\n' << usage;
             return 2;
         }
     }
     command.assign(argv + std::min(at + 1, argc), argv + argc);
     if (command.empty()) {
-        std::cerr << "usage: contract [--skip CASE=REASON]... [gtest options] -- PROGRAM [ARG...]\n";
+        std::cerr << usage;
         return 2;
     }
     for (const auto& skip : skipped) {
