@@ -24,5 +24,7 @@ for (const signal of ['SIGIO', 'SIGXFSZ']) {
 }
 const wasi = new WASI({ version: 'preview1', args: [path, ...args], env: process.env, returnOnExit: true });
 const module = await WebAssembly.compile(await readFile(path));
-const instance = await WebAssembly.instantiate(module, wasi.getImportObject());
+// The imports by name, as every Node with WASI has them (getImportObject
+// came with Node 20; Debian 12's Node is 18).
+const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi.wasiImport });
 process.exitCode = wasi.start(instance);
