@@ -12,22 +12,20 @@ int main(void);
  * constructors. There are none to run. */
 void __main(void) {}
 
-/* The two C library functions the program calls: to find a placeholder,
- * and to copy the bytes of the line. */
-void* memchr(const void* bytes, int value, size_t size)
-{
-    for (const unsigned char* at = bytes; size != 0; ++at, --size) {
-        if (*at == (unsigned char)value) {
-            return (void*)at;
-        }
-    }
-    return NULL;
-}
-
+/* The one C library function the program calls, to copy the bytes of the
+ * line. Compiled with -fno-builtin, so that the loop is not made a call to
+ * itself. */
 void* memcpy(void* to, const void* from, size_t size)
 {
     void* const start = to;
+#if defined(__x86_64__)
     __asm__ volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(size) : : "memory");
+#else
+    unsigned char* out = to;
+    for (const unsigned char* in = from; size != 0; --size) {
+        *out++ = *in++;
+    }
+#endif
     return start;
 }
 

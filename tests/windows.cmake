@@ -67,7 +67,13 @@ if(MINGW AND CMAKE_OBJDUMP AND CMAKE_NM)
   endforeach()
 endif()
 
-# The same cases from the inside: the suite as a Windows program.
+# The same cases from the inside: the suite as a Windows program, which
+# needs a C++ runtime for the target (GoogleTest). Debian has none for
+# Windows on ARM64, whose toolchain turns this off.
+option(MAIN_WINDOWS_SUITE "Build the contract suite as a Windows program (needs a C++ runtime for the target)" ON)
+if(NOT MAIN_WINDOWS_SUITE)
+  return()
+endif()
 include(${PROJECT_SOURCE_DIR}/cmake/googletest.cmake)
 add_subdirectory(contract windows-contract)
 add_test(NAME windows_contract COMMAND ${suite_launcher} $<TARGET_FILE:contract> -- ${drive}$<TARGET_FILE:main>)
