@@ -6,9 +6,13 @@
 # the build machine gets in.
 
 # The time every packaged file gets: SOURCE_DATE_EPOCH where the caller sets
-# it, as Debian's tools do; otherwise the last commit's.
+# it, as Debian's tools do; otherwise the commit's, as a source archive
+# records it (tools/source) or as git says.
+file(STRINGS ${PROJECT_SOURCE_DIR}/tools/source recorded REGEX "^source_epoch='[0-9]+'$")
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(source_date_epoch $ENV{SOURCE_DATE_EPOCH})
+elseif(recorded MATCHES "'([0-9]+)'")
+  set(source_date_epoch ${CMAKE_MATCH_1})
 else()
   find_package(Git QUIET)
   if(GIT_FOUND)
