@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Reads the release's container image index and checks every image in it:
     tests/oci_image.py main-<version>-oci.tar ARCHIVE...
-ARCHIVE... are the Linux releases' archives. For each platform: the
-platform fields, the entrypoint, the user, the annotations, one layer that
+ARCHIVE... are the Linux releases' archives. The index: named main:<version>
+in index.json, with the org.opencontainers.image.* annotations. For each
+platform: the platform fields, the entrypoint, the user, the annotations
+(none empty, and no label of buildah's), one layer that
 holds the executable and its notices and nothing else, and an executable that
 is the same bytes as that processor's archive's, in a compressed layer of at
 most 8 KiB. Prints what it found of each platform; exits non-zero on the
@@ -23,6 +25,7 @@ PLATFORMS = {  # the archive's processor: OCI's architecture and variant
 LAYER = {"main", "usr", "usr/share", "usr/share/doc", "usr/share/doc/main",
          "usr/share/doc/main/LICENSE", "usr/share/doc/main/copyright"}
 
+ANNOTATIONS = ("title", "description", "version", "revision", "created", "licenses", "source")
 LAYER_LIMIT = 8192  # compressed: what pulling an image of it downloads
 
 
@@ -46,6 +49,13 @@ def main():
 
     top = json.loads(layout.extractfile("index.json").read())
     index = json.loads(blob(top["manifests"][0]))
+    for annotation in ANNOTATIONS:
+        if not index.get("annotations", {}).get(f"org.opencontainers.image.{annotation}"):
+            fail(f"the index has no org.opencontainers.image.{annotation} annotation")
+    name = f"main:{index['annotations']['org.opencontainers.image.version']}"
+    if top["manifests"][0].get("annotations", {}).get("org.opencontainers.image.ref.name") != name:
+        fail(f"index.json does not name the image {name}: {top['manifests'][0].get('annotations')}")
+    print(f"the index: named {name}, with the org.opencontainers.image.* annotations")
     seen = set()
     for entry in index["manifests"]:
         platform = entry["platform"]
@@ -61,9 +71,14 @@ def main():
             fail(f"{name}: its entrypoint is {config['config'].get('Entrypoint')}, with {config['config'].get('Cmd')}")
         if config["config"].get("User") != "65534:65534":
             fail(f"{name}: it runs as {config['config'].get('User')!r}, not 65534:65534")
-        for annotation in ("title", "description", "version", "revision", "created", "licenses", "source"):
+        for annotation in ANNOTATIONS:
             if not manifest.get("annotations", {}).get(f"org.opencontainers.image.{annotation}"):
                 fail(f"{name}: no org.opencontainers.image.{annotation} annotation")
+        empty = [key for key, value in manifest.get("annotations", {}).items() if not value]
+        if empty:
+            fail(f"{name}: empty annotations {empty}")
+        if "io.buildah.version" in (config["config"].get("Labels") or {}):
+            fail(f"{name}: its configuration keeps buildah's io.buildah.version label")
         if len(manifest["layers"]) != 1:
             fail(f"{name}: {len(manifest['layers'])} layers, not one")
         compressed = blob(manifest["layers"][0])
