@@ -4,7 +4,8 @@
 ARCHIVE... are the Linux releases' archives. The index: named main:<version>
 in index.json, with the org.opencontainers.image.* annotations. For each
 platform: the platform fields, the entrypoint, the user, the annotations
-(none empty, and no label of buildah's), one layer that
+(none empty, and no label of buildah's), and an attestation manifest with
+its SBOM and provenance about its own manifest, one layer that
 holds the executable and its notices and nothing else, and an executable that
 is the same bytes as that processor's archive's, in a compressed layer of at
 most 8 KiB. Prints what it found of each platform; exits non-zero on the
@@ -26,6 +27,7 @@ LAYER = {"main", "usr", "usr/share", "usr/share/doc", "usr/share/doc/main",
          "usr/share/doc/main/LICENSE", "usr/share/doc/main/copyright"}
 
 ANNOTATIONS = ("title", "description", "version", "revision", "created", "licenses", "source")
+PREDICATES = ("https://cyclonedx.org/bom", "https://slsa.dev/provenance/v1")
 LAYER_LIMIT = 8192  # compressed: what pulling an image of it downloads
 
 
@@ -57,7 +59,9 @@ def main():
         fail(f"index.json does not name the image {name}: {top['manifests'][0].get('annotations')}")
     print(f"the index: named {name}, with the org.opencontainers.image.* annotations")
     seen = set()
-    for entry in index["manifests"]:
+    images = [entry for entry in index["manifests"] if entry["platform"]["os"] != "unknown"]
+    attestations = [entry for entry in index["manifests"] if entry["platform"]["os"] == "unknown"]
+    for entry in images:
         platform = entry["platform"]
         key = (platform["architecture"], platform.get("variant"))
         name = "/".join(filter(None, ["linux", *key]))
@@ -95,6 +99,33 @@ def main():
         seen.add(key)
     if seen != set(executables):
         fail(f"no image for {sorted(set(executables) - seen)}")
+
+    # Beside each image, as BuildKit lays them out, its attestation manifest:
+    # in-toto statements of its SBOM and its provenance, about its manifest.
+    attested = {}
+    for entry in attestations:
+        annotations = entry.get("annotations", {})
+        reference = annotations.get("vnd.docker.reference.digest")
+        image = next((image for image in images if image["digest"] == reference), None)
+        if (entry["platform"] != {"architecture": "unknown", "os": "unknown"} or image is None
+                or annotations.get("vnd.docker.reference.type") != "attestation-manifest"):
+            fail(f"an attestation manifest of no image: {entry}")
+        name = "/".join(filter(None, ["linux", image["platform"]["architecture"], image["platform"].get("variant")]))
+        layers = json.loads(blob(entry))["layers"]
+        types = [layer.get("annotations", {}).get("in-toto.io/predicate-type") for layer in layers]
+        if types != list(PREDICATES) or {layer["mediaType"] for layer in layers} != {"application/vnd.in-toto+json"}:
+            fail(f"{name}: its attestations are {types}")
+        for layer, predicate_type in zip(layers, PREDICATES):
+            statement = json.loads(blob(layer))
+            if (statement.get("_type") != "https://in-toto.io/Statement/v1"
+                    or statement.get("predicateType") != predicate_type
+                    or [subject["digest"] for subject in statement.get("subject", [])]
+                    != [{"sha256": reference.removeprefix("sha256:")}]):
+                fail(f"{name}: its {predicate_type} statement is not about its manifest")
+        attested[reference] = attested.get(reference, 0) + 1
+        print(f"{name}: attested, its SBOM and its provenance about {reference[:19]}…")
+    if sorted(attested.values()) != [1] * len(images) or len(attested) != len(images):
+        fail(f"{len(images) - len(attested)} images have no attestation manifest, or some have two")
 
 
 if __name__ == "__main__":
