@@ -29,13 +29,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-execute_process(COMMAND x86_64-w64-mingw32-gcc-posix -print-libgcc-file-name
-  OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
-get_filename_component(gcc_dir ${libgcc} DIRECTORY)
-string(JOIN " " CMAKE_C_FLAGS_INIT -isystem /usr/share/mingw-w64/include)
-string(JOIN " " CMAKE_CXX_FLAGS_INIT
-  -isystem ${gcc_dir}/include/c++ -isystem ${gcc_dir}/include/c++/x86_64-w64-mingw32
-  -isystem ${gcc_dir}/include/c++/backward -isystem /usr/share/mingw-w64/include)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-cxx-headers.cmake)
+set(CMAKE_C_FLAGS_INIT "-isystem /usr/share/mingw-w64/include")
+set(CMAKE_CXX_FLAGS_INIT "${MAIN_MINGW_CXX_INCLUDES} -isystem /usr/share/mingw-w64/include")
 string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT --ld-path=/usr/lib/llvm-16/bin/ld.lld)
 find_program(MAIN_LLVM_DLLTOOL NAMES llvm-dlltool-16 llvm-dlltool REQUIRED)
 set(MAIN_KERNEL32_FROM_DEF arm64) # llvm-dlltool's name for the machine

@@ -9,12 +9,8 @@ set(CMAKE_C_COMPILER_TARGET x86_64-w64-mingw32)
 set(CMAKE_CXX_COMPILER_TARGET x86_64-w64-mingw32)
 
 # clang finds MinGW-w64's C headers and libraries by itself, but not GCC's
-# C++ library, whose folder Debian names 12-posix rather than by a version.
-execute_process(COMMAND x86_64-w64-mingw32-gcc-posix -print-libgcc-file-name
-  OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
-get_filename_component(gcc_dir ${libgcc} DIRECTORY)
-string(JOIN " " CMAKE_CXX_FLAGS_INIT
-  -isystem ${gcc_dir}/include/c++ -isystem ${gcc_dir}/include/c++/x86_64-w64-mingw32
-  -isystem ${gcc_dir}/include/c++/backward)
+# C++ library.
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-cxx-headers.cmake)
+set(CMAKE_CXX_FLAGS_INIT "${MAIN_MINGW_CXX_INCLUDES}")
 # lld 16, which reads what clang 16 writes, and GCC's C++ library.
-string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT --ld-path=/usr/lib/llvm-16/bin/ld.lld -L${gcc_dir})
+string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT --ld-path=/usr/lib/llvm-16/bin/ld.lld -L${MAIN_MINGW_GCC_DIR})
