@@ -114,9 +114,10 @@ struct write_result {
 // Hands bytes to the stream as one write request, going on after a partial
 // write or an interrupted call and stopping at any other error.
 //
-// On POSIX a failing write may also raise SIGPIPE, SIGXFSZ or SIGIO, whose
-// default is to end the process. Whether it may is the caller's decision:
-// a caller that wants the error returned here blocks or ignores them first.
+// On POSIX a failing write may also raise SIGPIPE or SIGXFSZ, and a write to
+// an output set to signal its owner SIGIO or whichever signal was chosen for
+// it; most end the process by default. Whether they may is the caller's
+// decision: a caller that wants the error returned here blocks them first.
 [[nodiscard]] write_result write_all(stream out, std::string_view bytes);
 
 template <signed_integer... Args>

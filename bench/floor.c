@@ -1,17 +1,20 @@
 /* The floor: the least any program on this C library does for the same job. */
 #include <signal.h>
+#include <string.h>
 #include <unistd.h>
 
 int main(void)
 {
     static const char line[] = "Print the package works and the value is: 84\n ";
-    sigset_t write_signals;
+    static const int stops[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
+    sigset_t held;
 
-    sigemptyset(&write_signals);
-    sigaddset(&write_signals, SIGPIPE);
-    sigaddset(&write_signals, SIGXFSZ);
-    sigaddset(&write_signals, SIGIO);
-    sigprocmask(SIG_BLOCK, &write_signals, NULL);
+    /* main's mask: every signal but those that stop a program */
+    memset(&held, 0xff, sizeof held);
+    for (unsigned i = 0; i < sizeof stops / sizeof stops[0]; ++i) {
+        sigdelset(&held, stops[i]);
+    }
+    sigprocmask(SIG_BLOCK, &held, NULL);
     ssize_t written = write(STDOUT_FILENO, line, sizeof line - 1);
     (void)written;
     return 0;

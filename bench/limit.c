@@ -1,7 +1,7 @@
 /* The limit: the system calls a correct run of main cannot do without, and
  * nothing else. No C library and no start-up code: the kernel starts it at
- * _start, and it holds back the signals a failing write raises (SIGPIPE,
- * SIGXFSZ, SIGIO) as main does, writes the line (going on after a partial
+ * _start, and it holds back every signal a write can raise, all but those
+ * that stop a program, as main does, writes the line (going on after a partial
  * write or an interrupted call, as main's write does) and exits with status
  * 0. Linux x86-64 only; a measurement reference, never installed. */
 #include <asm/errno.h>
@@ -21,8 +21,10 @@ static const char line[] = "Print the package works and the value is: 84\n ";
 /* Entered with the stack as the kernel left it, not as a call would. */
 __attribute__((noreturn, force_align_arg_pointer)) void _start(void)
 {
-    const unsigned long write_signals = 1UL << (SIGPIPE - 1) | 1UL << (SIGXFSZ - 1) | 1UL << (SIGIO - 1);
-    system_call(__NR_rt_sigprocmask, SIG_BLOCK, (long)&write_signals, 0, sizeof write_signals);
+#define BIT(signal) (1UL << ((signal) - 1))
+    const unsigned long held = ~(BIT(SIGHUP) | BIT(SIGINT) | BIT(SIGQUIT) | BIT(SIGTERM) | BIT(SIGALRM) | BIT(SIGTSTP) |
+                                 BIT(SIGTTIN) | BIT(SIGTTOU) | BIT(SIGCONT));
+    system_call(__NR_rt_sigprocmask, SIG_BLOCK, (long)&held, 0, sizeof held);
 
     for (unsigned long written = 0; written < sizeof line - 1;) {
         const long accepted = system_call(__NR_write, 1, (long)(line + written), (long)(sizeof line - 1 - written), 0);

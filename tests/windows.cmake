@@ -50,7 +50,9 @@ if(CMAKE_CROSSCOMPILING)
     --skip "stays_silent_on_a_full_non_blocking_pipe=wine waits for room in a non-blocking Unix pipe as for a Windows pipe, which is never non-blocking"
     --skip "stays_silent_past_a_file_size_limit_of_zero=SIGXFSZ is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
     --skip "writes_no_more_than_a_file_size_limit_allows=SIGXFSZ is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
-    --skip "writes_the_line_to_a_named_pipe_that_signals_it=SIGIO is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back")
+    --skip "writes_the_line_to_a_named_pipe_that_signals_it=SIGIO is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
+    --skip "writes_the_line_to_a_named_pipe_that_signals_it_with_sigusr1=SIGUSR1 is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
+    --skip "writes_the_line_to_a_named_pipe_that_signals_it_with_a_realtime_signal=a realtime signal is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back")
 else()
   set(windows_fixture "")
   set(suite_launcher "")
@@ -59,7 +61,7 @@ endif()
 
 # main.exe as a bare Windows runs it, from its own entry point with nothing
 # beside it but KERNEL32.dll (MinGW builds, read with binutils).
-if(MINGW AND CMAKE_OBJDUMP AND CMAKE_NM)
+if(MINGW AND MAIN_NO_CXX_RUNTIME AND CMAKE_OBJDUMP AND CMAKE_NM)
   foreach(check IN ITEMS imports size start_up_work)
     add_test(NAME main_exe.${check}
       COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DNM=${CMAKE_NM} -DEXECUTABLE=$<TARGET_FILE:main> -DCHECK=${check}

@@ -6,11 +6,17 @@
 // to it. The exit status is the module's.
 //
 // A WASI module has no signals, so the host gives it none: a write that
-// would raise SIGPIPE, SIGXFSZ or SIGIO in a native program returns its error
-// to the module instead. Node ignores SIGPIPE and SIGXFSZ itself; SIGIO, from
-// an output set to signal its owner, is caught here before the module starts
-// (and SIGXFSZ too, for a Node that does not ignore it).
+// would raise a signal in a native program returns its error to the module
+// instead. Node ignores SIGPIPE and SIGXFSZ itself. An output set to signal
+// its owner raises SIGIO, or whichever signal its opener chose (F_SETSIG):
+// so every signal Node can name is caught here before the module starts,
+// SIGUSR1 among them, which would otherwise open Node's inspector, all but
+// these: those that a person, a supervisor or a time-out sends to stop a
+// program, and job control's; the faults that Node and WebAssembly handle
+// themselves; SIGKILL and SIGSTOP. Node cannot catch a realtime signal, and
+// one chosen so ends it as it would end any Node program.
 import { readFile } from 'node:fs/promises';
+import { constants } from 'node:os';
 import process from 'node:process';
 import { WASI } from 'node:wasi';
 
@@ -19,7 +25,9 @@ if (path === undefined) {
     process.stderr.write('usage: node --no-warnings wasi-run.mjs MODULE [ARG...]\n');
     process.exit(2);
 }
-for (const signal of ['SIGIO', 'SIGXFSZ']) {
+const delivered = new Set(['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGALRM', 'SIGTSTP', 'SIGTTIN', 'SIGTTOU',
+    'SIGCONT', 'SIGSEGV', 'SIGBUS', 'SIGILL', 'SIGFPE', 'SIGKILL', 'SIGSTOP']);
+for (const signal of Object.keys(constants.signals).filter((name) => !delivered.has(name))) {
     process.on(signal, () => {});
 }
 const wasi = new WASI({ version: 'preview1', args: [path, ...args], env: process.env, returnOnExit: true });

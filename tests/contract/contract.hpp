@@ -50,14 +50,16 @@ enum class output {
 // What the caller arranges for the started process; each survives exec.
 enum class before {
     nothing,
-    file_size_limit_zero,    // RLIMIT_FSIZE 0
-    small_file_size_limit,   // RLIMIT_FSIZE below the line's length
-    every_signal_blocked,    // the blocked-signal mask
-    every_signal_ignored,    // SIG_IGN for every signal that can be ignored
-    signals_its_owner,       // O_ASYNC on standard output, owned by the program
-    background_job,          // a background job of its terminal, with TOSTOP
-    orphaned_background_job, // the same, in a process group with no parent in the session
-    no_console,              // DETACHED_PROCESS
+    file_size_limit_zero,                     // RLIMIT_FSIZE 0
+    small_file_size_limit,                    // RLIMIT_FSIZE below the line's length
+    every_signal_blocked,                     // the blocked-signal mask
+    every_signal_ignored,                     // SIG_IGN for every signal that can be ignored
+    signals_its_owner,                        // O_ASYNC on standard output, owned by the program: SIGIO
+    signals_its_owner_with_sigusr1,           // the same, with F_SETSIG SIGUSR1
+    signals_its_owner_with_a_realtime_signal, // the same, with F_SETSIG SIGRTMIN
+    background_job,                           // a background job of its terminal, with TOSTOP
+    orphaned_background_job,                  // the same, in a process group with no parent in the session
+    no_console,                               // DETACHED_PROCESS
 };
 
 enum class environment { inherited, empty, foreign };

@@ -335,7 +335,14 @@ void arrange(before setup)
         }
         break;
     case before::signals_its_owner:
+    case before::signals_its_owner_with_sigusr1:
+    case before::signals_its_owner_with_a_realtime_signal:
         ::fcntl(STDOUT_FILENO, F_SETOWN, ::getpid());
+#ifdef F_SETSIG
+        if (setup != before::signals_its_owner) {
+            ::fcntl(STDOUT_FILENO, F_SETSIG, setup == before::signals_its_owner_with_sigusr1 ? SIGUSR1 : SIGRTMIN);
+        }
+#endif
         ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_ASYNC);
         break;
     }
@@ -610,6 +617,12 @@ std::string not_applicable(const contract_case& c)
     if (c.setup == before::no_console) {
         return "a console of its own is Windows'; a POSIX process has none to lose";
     }
+#ifndef F_SETSIG
+    if (c.setup == before::signals_its_owner_with_sigusr1 ||
+        c.setup == before::signals_its_owner_with_a_realtime_signal) {
+        return "F_SETSIG, which picks the signal an O_ASYNC stream raises, is Linux's";
+    }
+#endif
     return "";
 }
 
