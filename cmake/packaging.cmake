@@ -104,9 +104,11 @@ set(MAIN_PACKAGE_URL "https://c-seed-fb3a95b1.example/main" CACHE STRING "The pr
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print one line and end")
 set(package_description [[
 main writes one line to standard output, “Print the package works and the
-value is: 84”, followed by a line feed and one blank: 46 bytes in a single
-write request. It ignores its arguments, its environment and its input, and
-exits 0 whatever becomes of the write, saying nothing on standard error.
+value is: 84”, followed by a line feed and one blank: 46 bytes in one write
+request, which after a partial write goes on with the rest until every byte
+is accepted or the write fails. It ignores its arguments, its environment
+and its input, and exits 0 whatever becomes of the write, saying nothing on
+standard error.
 
 The executable is static: it starts without the dynamic loader or any
 shared library, and runs on any Linux of its processor.]])
