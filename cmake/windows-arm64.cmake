@@ -15,6 +15,9 @@ set(CMAKE_C_COMPILER clang-16)
 set(CMAKE_CXX_COMPILER clang++-16)
 set(CMAKE_C_COMPILER_TARGET aarch64-w64-windows-gnu)
 set(CMAKE_CXX_COMPILER_TARGET aarch64-w64-windows-gnu)
+# LLVM's resource compiler, which writes ARM64 objects, with MinGW-w64's headers (winver.h).
+set(CMAKE_RC_COMPILER llvm-windres-16)
+set(CMAKE_RC_FLAGS_INIT "--target=aarch64-w64-mingw32 -I/usr/share/mingw-w64/include")
 # With no C runtime to link, the compiler checks compile and do not link,
 # and no target links the Windows libraries that CMake would add to each:
 # there are none for ARM64 here.
