@@ -21,7 +21,7 @@ static const char line[] = "Print the package works and the value is: 84\n ";
 /* Entered with the stack as the kernel left it, not as a call would. */
 __attribute__((noreturn, force_align_arg_pointer)) void _start(void)
 {
-#define BIT(signal) (1UL << ((signal) - 1))
+#define BIT(signal) (1UL << ((signal)-1))
     const unsigned long held = ~(BIT(SIGHUP) | BIT(SIGINT) | BIT(SIGQUIT) | BIT(SIGTERM) | BIT(SIGALRM) | BIT(SIGTSTP) |
                                  BIT(SIGTTIN) | BIT(SIGTTOU) | BIT(SIGCONT));
     system_call(__NR_rt_sigprocmask, SIG_BLOCK, (long)&held, 0, sizeof held);
