@@ -4,9 +4,15 @@
 // HAVE_SIGPROCMASK, from the build: this system has signals, and a write
 // can raise one. Windows and WASI have none to hold back.
 #ifdef HAVE_SIGPROCMASK
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstring>
 #include <initializer_list>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
 #endif
 
 #include "print.hpp"
@@ -23,18 +29,29 @@ int main()
     // write returns its error, except those that a person, a supervisor or a
     // time-out sends to stop us, and job control's: a background job that
     // may not write to its terminal is stopped by SIGTTOU until it may.
+    // Even one of those is held back when it is the one our output was set
+    // to raise, since then our own write would end or stop us with it.
     // SIGKILL and SIGSTOP cannot be held back at all.
-    //
-    // The set starts with every bit, not from sigfillset, which leaves out
-    // the signals the C library keeps for itself: nothing here uses them,
-    // and a stream can be set to raise them too. A library that will not
-    // have its own held back (glibc) takes them out again.
+    int raised_by_output = 0; // SIGIO, held already
+#ifdef F_GETSIG
+    raised_by_output = fcntl(STDOUT_FILENO, F_GETSIG);
+#endif
     sigset_t held;
     std::memset(&held, 0xff, sizeof held);
     for (const int stop : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) {
-        sigdelset(&held, stop);
+        if (stop != raised_by_output) {
+            sigdelset(&held, stop);
+        }
     }
+#ifdef SYS_rt_sigprocmask
+    // The kernel's own call, given every bit: the C library's sigprocmask
+    // may leave out the signals it keeps for itself (glibc does), and an
+    // output can be set to raise those too. The kernel's set holds signals 1
+    // to _NSIG - 1, one bit each, in whole bytes.
+    syscall(SYS_rt_sigprocmask, long{SIG_BLOCK}, &held, nullptr, long{(_NSIG - 1 + 7) / 8});
+#else
     sigprocmask(SIG_BLOCK, &held, nullptr);
+#endif
 #endif
 
     // Whatever became of the write, there is nothing to tell and nobody to

@@ -1,5 +1,7 @@
 #include "print.hpp"
 
+#include "blocked_in_write.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -197,10 +199,26 @@ TEST(write_all, goes_on_after_a_partial_write_and_reports_where_it_stopped)
     EXPECT_EQ(r.error, EFBIG);
 }
 
-void on_signal(int /*unused*/) {}
+volatile std::sig_atomic_t interrupted = 0;
+void on_signal(int /*unused*/)
+{
+    interrupted = 1;
+}
+
+// Waits up to ten seconds for done() to hold.
+template <class Condition>
+void wait_until(Condition done)
+{
+    for (int tries = 0; !done() && tries < 10000; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 // A blocked write is interrupted by a signal, then the pipe is drained: the
-// write must be tried again and finish.
+// write must be tried again and finish. The signal comes only once the
+// writer is seen waiting in its write, and the room only once the signal has
+// been handled and the writer waits again, so that the write cannot finish
+// without the interrupted call and the one after it.
 TEST(write_all, tries_again_after_an_interrupted_call)
 {
     pipe_ends p;
@@ -209,12 +227,15 @@ TEST(write_all, tries_again_after_an_interrupted_call)
     action.sa_handler = on_signal; // no SA_RESTART: the call returns EINTR
     struct sigaction saved {};
     ::sigaction(SIGUSR1, &action, &saved);
+    interrupted = 0;
 
     const pthread_t writer_thread = ::pthread_self();
+    const std::string writer = "/proc/self/task/" + std::to_string(::gettid());
     std::thread helper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        wait_until([&] { return blocked_in_write(writer); });
         ::pthread_kill(writer_thread, SIGUSR1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        wait_until([] { return interrupted != 0; });
+        wait_until([&] { return blocked_in_write(writer); });
         char chunk[4096];
         ::fcntl(p.reader, F_SETFL, O_NONBLOCK);
         while (::read(p.reader, chunk, sizeof chunk) > 0) {
@@ -224,6 +245,7 @@ TEST(write_all, tries_again_after_an_interrupted_call)
     helper.join();
     ::sigaction(SIGUSR1, &saved, nullptr);
 
+    EXPECT_EQ(interrupted, 1);
     EXPECT_EQ(r.written, some_line.size());
     EXPECT_EQ(r.error, 0);
 }

@@ -50,9 +50,8 @@ if(CMAKE_CROSSCOMPILING)
     --skip "stays_silent_on_a_full_non_blocking_pipe=wine waits for room in a non-blocking Unix pipe as for a Windows pipe, which is never non-blocking"
     --skip "stays_silent_past_a_file_size_limit_of_zero=SIGXFSZ is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
     --skip "writes_no_more_than_a_file_size_limit_allows=SIGXFSZ is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
-    --skip "writes_the_line_to_a_named_pipe_that_signals_it=SIGIO is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
-    --skip "writes_the_line_to_a_named_pipe_that_signals_it_with_sigusr1=SIGUSR1 is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
-    --skip "writes_the_line_to_a_named_pipe_that_signals_it_with_a_realtime_signal=a realtime signal is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back")
+    --skip "writes_the_line_to_a_named_pipe_that_signals_it*=a signal its output raises is a Unix signal: it reaches wine's own process, and a Windows program has none to hold back"
+    --skip "is_ended_by_sigterm_sent_while_it_waits_to_write=SIGTERM is a Unix signal, which ends wine's own process as it would any, and a Windows program has no signals")
 else()
   set(windows_fixture "")
   set(suite_launcher "")

@@ -1,13 +1,16 @@
 // The program's contract, checked from outside: start it with standard
 // streams this suite controls, and with whatever else a caller can arrange
 // before it starts, then expect an exit status of 0 with no signal, these
-// bytes, this many write requests, and nothing on standard error.
+// bytes, this many write requests, and nothing on standard error. (One case
+// expects the opposite of a signal: one that stops a program, sent by
+// another process, must still end it.)
 //
 //     contract [--skip CASE=REASON]... [gtest options] -- PROGRAM [ARG...]
 //
 // PROGRAM, by its full path, starts the program: the built executable
 // itself, or an emulator and the executable. A case that cannot apply to
-// that build is named with --skip and reported as skipped, with its reason;
+// that build is named with --skip (or every case whose name starts so, with
+// a "*" after the start) and reported as skipped, with its reason;
 // one that cannot be set up on this system is skipped with the system's.
 //
 // The cases come from the fault model in the README ("Every way a write can
@@ -35,8 +38,15 @@ using namespace contract;
 constexpr std::string_view kept_and_line = "kept\nPrint the package works and the value is: 84\n ";
 constexpr std::string_view line_up_to_the_limit = expected_line.substr(0, file_size_limit);
 
-std::vector<std::string> command;           // how to start the program
-std::map<std::string, std::string> skipped; // case name -> why it cannot apply to this build
+std::vector<std::string> command; // how to start the program
+// Case name, or the start of names followed by "*", -> why it cannot apply
+// to this build.
+std::map<std::string, std::string> skipped;
+
+bool matches(const std::string& pattern, const std::string& name)
+{
+    return pattern.ends_with('*') ? name.starts_with(pattern.substr(0, pattern.size() - 1)) : name == pattern;
+}
 
 // clang-format off
 const contract_case cases[] = {
@@ -87,22 +97,76 @@ const contract_case cases[] = {
     {"stays_silent_on_a_broken_pipe_with_every_signal_blocked", output::broken_pipe, before::every_signal_blocked},
     {"stays_silent_on_a_broken_pipe_with_every_signal_ignored", output::broken_pipe, before::every_signal_ignored},
     {"writes_the_line_to_a_named_pipe_that_signals_it",   output::named_pipe, before::signals_its_owner},
-    {"writes_the_line_to_a_named_pipe_that_signals_it_with_sigusr1", output::named_pipe, before::signals_its_owner_with_sigusr1},
-    {"writes_the_line_to_a_named_pipe_that_signals_it_with_a_realtime_signal", output::named_pipe,
-     before::signals_its_owner_with_a_realtime_signal},
     {"writes_the_line_once_its_background_job_is_in_the_foreground", output::terminal, before::background_job},
     {.name = "stays_silent_as_an_orphaned_background_job", .out = output::terminal,
      .setup = before::orphaned_background_job, .expect = ""},
     {.name = "writes_the_line_with_no_console",           .out = output::messages, .setup = before::no_console},
+    // What stops a program still stops it, sent by someone else.
+    {.name = "is_ended_by_sigterm_sent_while_it_waits_to_write", .out = output::blocked_pipe,
+     .setup = before::sent_a_signal_once_blocked, .signal = SIGTERM},
 };
 // clang-format on
+
+#ifdef SIGRTMAX
+// A signal's name as a case names it: "sigusr1", "sigrtmin_plus_2", or its
+// number for one the C library keeps for itself.
+std::string signal_name(int signal)
+{
+    static const std::map<int, std::string> names = {
+        {SIGHUP, "sighup"},       {SIGINT, "sigint"},   {SIGQUIT, "sigquit"},     {SIGILL, "sigill"},
+        {SIGTRAP, "sigtrap"},     {SIGABRT, "sigabrt"}, {SIGBUS, "sigbus"},       {SIGFPE, "sigfpe"},
+        {SIGUSR1, "sigusr1"},     {SIGSEGV, "sigsegv"}, {SIGUSR2, "sigusr2"},     {SIGPIPE, "sigpipe"},
+        {SIGALRM, "sigalrm"},     {SIGTERM, "sigterm"}, {SIGCHLD, "sigchld"},     {SIGCONT, "sigcont"},
+        {SIGTSTP, "sigtstp"},     {SIGTTIN, "sigttin"}, {SIGTTOU, "sigttou"},     {SIGURG, "sigurg"},
+        {SIGXCPU, "sigxcpu"},     {SIGXFSZ, "sigxfsz"}, {SIGVTALRM, "sigvtalrm"}, {SIGPROF, "sigprof"},
+        {SIGWINCH, "sigwinch"},   {SIGIO, "sigio"},     {SIGSYS, "sigsys"},
+#ifdef SIGSTKFLT
+        {SIGSTKFLT, "sigstkflt"},
+#endif
+#ifdef SIGPWR
+        {SIGPWR, "sigpwr"},
+#endif
+    };
+    if (const auto named = names.find(signal); named != names.end()) {
+        return named->second;
+    }
+    if (signal == SIGRTMIN) {
+        return "sigrtmin";
+    }
+    if (signal > SIGRTMIN) {
+        return "sigrtmin_plus_" + std::to_string(signal - SIGRTMIN);
+    }
+    return "signal_" + std::to_string(signal);
+}
+#endif
+
+} // namespace
+
+std::vector<contract_case> contract::every_case()
+{
+    std::vector<contract_case> every(std::begin(cases), std::end(cases));
+#ifdef SIGRTMAX
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP) {
+            every.push_back({.name = "writes_the_line_to_a_named_pipe_that_signals_it_with_" + signal_name(signal),
+                             .out = output::named_pipe,
+                             .setup = before::signals_its_owner,
+                             .signal = signal});
+        }
+    }
+#endif
+    return every;
+}
+
+namespace {
 
 class contract_test : public testing::TestWithParam<contract_case> {};
 
 TEST_P(contract_test, holds)
 {
     const contract_case& c = GetParam();
-    if (const auto why = skipped.find(c.name); why != skipped.end()) {
+    const auto named = [&](const auto& skip) { return matches(skip.first, c.name); };
+    if (const auto why = std::find_if(skipped.begin(), skipped.end(), named); why != skipped.end()) {
         GTEST_SKIP() << c.name << " cannot apply to this build: " << why->second;
     }
     if (const std::string why = not_applicable(c); !why.empty()) {
@@ -111,10 +175,13 @@ TEST_P(contract_test, holds)
 
     const std::vector<run_result> runs = start(c, command);
 
+    const int ended_by = c.setup == before::sent_a_signal_once_blocked ? c.signal : 0;
     for (const run_result& r : runs) {
         ASSERT_TRUE(r.ended) << "still running after " << time_limit_seconds << " s";
-        EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal;
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.signal, ended_by) << "ended by signal " << r.signal;
+        if (ended_by == 0) {
+            EXPECT_EQ(r.status, 0);
+        }
         EXPECT_EQ(r.standard_error, "");
         if (r.bytes) {
             EXPECT_EQ(*r.bytes, c.expect);
@@ -125,7 +192,7 @@ TEST_P(contract_test, holds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(program, contract_test, testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(program, contract_test, testing::ValuesIn(every_case()),
                          [](const testing::TestParamInfo<contract_case>& instance) { return instance.param.name; });
 
 } // namespace
@@ -151,9 +218,10 @@ int main(int argc, char** argv)
         std::cerr << usage;
         return 2;
     }
+    const std::vector<contract_case> every = every_case();
     for (const auto& skip : skipped) {
-        const auto named = [&](const contract_case& c) { return c.name == skip.first; };
-        if (std::none_of(std::begin(cases), std::end(cases), named)) {
+        const auto named = [&](const contract_case& c) { return matches(skip.first, c.name); };
+        if (std::none_of(every.begin(), every.end(), named)) {
             std::cerr << "contract: no case is named " << skip.first << '\n';
             return 2;
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,7 @@ enum class output {
     sealed_file,        // a memfd sealed against writing
     full_device,        // /dev/full
     full_pipe,          // O_NONBLOCK, no room left
+    blocked_pipe,       // no room left, and the write waits for it
     broken_pipe,        // the reader has gone
     socket_peer_gone,   // AF_UNIX stream
     datagram_peer_gone, // AF_UNIX datagram
@@ -50,16 +52,17 @@ enum class output {
 // What the caller arranges for the started process; each survives exec.
 enum class before {
     nothing,
-    file_size_limit_zero,                     // RLIMIT_FSIZE 0
-    small_file_size_limit,                    // RLIMIT_FSIZE below the line's length
-    every_signal_blocked,                     // the blocked-signal mask
-    every_signal_ignored,                     // SIG_IGN for every signal that can be ignored
-    signals_its_owner,                        // O_ASYNC on standard output, owned by the program: SIGIO
-    signals_its_owner_with_sigusr1,           // the same, with F_SETSIG SIGUSR1
-    signals_its_owner_with_a_realtime_signal, // the same, with F_SETSIG SIGRTMIN
-    background_job,                           // a background job of its terminal, with TOSTOP
-    orphaned_background_job,                  // the same, in a process group with no parent in the session
-    no_console,                               // DETACHED_PROCESS
+    file_size_limit_zero,       // RLIMIT_FSIZE 0
+    small_file_size_limit,      // RLIMIT_FSIZE below the line's length
+    every_signal_blocked,       // the blocked-signal mask
+    every_signal_ignored,       // SIG_IGN for every signal that can be ignored
+    signals_its_owner,          // O_ASYNC on standard output, owned by the program: SIGIO, or
+                                // F_SETSIG's choice, the case's signal
+    background_job,             // a background job of its terminal, with TOSTOP
+    orphaned_background_job,    // the same, in a process group with no parent in the session
+    no_console,                 // DETACHED_PROCESS
+    sent_a_signal_once_blocked, // another process sends it the case's signal once it waits
+                                // in its write: one that stops a program must end it
 };
 
 enum class environment { inherited, empty, foreign };
@@ -68,7 +71,7 @@ constexpr std::size_t file_size_limit = 20;
 constexpr std::string_view kept = "kept\n"; // what a file opened for appending held before
 
 struct contract_case {
-    const char* name;
+    std::string name;
     output out;
     before setup = before::nothing;
     input in = input::null_device;
@@ -76,7 +79,12 @@ struct contract_case {
     std::vector<std::string> args = {};
     std::string_view expect = expected_line; // what the output holds afterwards, where it can be read
     int copies = 1;                          // started at once, each with streams of its own
+    int signal = 0;                          // what signals_its_owner or sent_a_signal_once_blocked names
 };
+
+// Every case: the table, and one of signals_its_owner for each signal from 1
+// to SIGRTMAX that can be held back.
+std::vector<contract_case> every_case();
 
 // What a run left behind. bytes and writes are empty where the output could
 // not be observed; writes can only be counted on an output that keeps
@@ -89,6 +97,12 @@ struct run_result {
     std::optional<int> writes;
     std::string standard_error;
 };
+
+// How GoogleTest shows a case: by its name.
+inline void PrintTo(const contract_case& c, std::ostream* out) // NOLINT(readability-identifier-naming): GoogleTest's
+{
+    *out << c.name;
+}
 
 // Why a case cannot be set up on this system, or empty when it can.
 std::string not_applicable(const contract_case& c);

@@ -3,6 +3,8 @@
 
 #include "contract.hpp"
 
+#include "../blocked_in_write.hpp"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -309,8 +311,9 @@ std::vector<std::string> environment_for(environment env)
 
 // In a started process, after its standard streams are in place: what the
 // caller arranges before exec. Returns for the setups that exec right away.
-void arrange(before setup)
+void arrange(const contract_case& c)
 {
+    const before setup = c.setup;
     rlimit file_size{};
     ::getrlimit(RLIMIT_FSIZE, &file_size);
     sigset_t every{};
@@ -320,6 +323,7 @@ void arrange(before setup)
     case before::background_job:
     case before::orphaned_background_job:
     case before::no_console:
+    case before::sent_a_signal_once_blocked:
         break;
     case before::file_size_limit_zero:
     case before::small_file_size_limit:
@@ -335,12 +339,10 @@ void arrange(before setup)
         }
         break;
     case before::signals_its_owner:
-    case before::signals_its_owner_with_sigusr1:
-    case before::signals_its_owner_with_a_realtime_signal:
         ::fcntl(STDOUT_FILENO, F_SETOWN, ::getpid());
 #ifdef F_SETSIG
-        if (setup != before::signals_its_owner) {
-            ::fcntl(STDOUT_FILENO, F_SETSIG, setup == before::signals_its_owner_with_sigusr1 ? SIGUSR1 : SIGRTMIN);
+        if (c.signal != 0) {
+            ::fcntl(STDOUT_FILENO, F_SETSIG, c.signal);
         }
 #endif
         ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_ASYNC);
@@ -382,7 +384,7 @@ pid_t launch(const contract_case& c, const std::vector<std::string>& command, in
         if (c.setup == before::background_job || c.setup == before::orphaned_background_job) {
             run_as_background_job(c.setup == before::orphaned_background_job, argv_pointers, envp_pointers);
         }
-        arrange(c.setup);
+        arrange(c);
         ::execve(argv_pointers[0], argv_pointers.data(), envp_pointers.data());
         ::_exit(127);
     }
@@ -500,9 +502,13 @@ prepared_output prepare(output kind)
         p.out = fd{::open("/dev/full", O_WRONLY | O_CLOEXEC)};
         break;
     case output::full_pipe:
+    case output::blocked_pipe:
         std::tie(p.reader, p.out) = make_pipe();
         ::fcntl(p.out.get(), F_SETFL, O_NONBLOCK);
         while (::write(p.out.get(), "x", 1) == 1) {
+        }
+        if (kind == output::blocked_pipe) {
+            ::fcntl(p.out.get(), F_SETFL, 0);
         }
         break;
     case output::broken_pipe:
@@ -618,8 +624,7 @@ std::string not_applicable(const contract_case& c)
         return "a console of its own is Windows'; a POSIX process has none to lose";
     }
 #ifndef F_SETSIG
-    if (c.setup == before::signals_its_owner_with_sigusr1 ||
-        c.setup == before::signals_its_owner_with_a_realtime_signal) {
+    if (c.setup == before::signals_its_owner && c.signal != 0) {
         return "F_SETSIG, which picks the signal an O_ASYNC stream raises, is Linux's";
     }
 #endif
@@ -633,6 +638,15 @@ std::vector<run_result> start(const contract_case& c, const std::vector<std::str
         launch(s, c, command);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit_seconds);
+    if (c.setup == before::sent_a_signal_once_blocked) {
+        for (const started& s : copies) {
+            const std::string task = "/proc/" + std::to_string(s.pid);
+            while (!blocked_in_write(task) && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ::kill(s.pid, c.signal);
+        }
+    }
     std::vector<run_result> results;
     results.reserve(copies.size());
     for (started& s : copies) {
