@@ -4,6 +4,7 @@
 #include "contract.hpp"
 
 #include "../blocked_in_write.hpp"
+#include "owned.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -21,10 +22,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -38,48 +41,24 @@ namespace {
 
 [[noreturn]] void fail_setup(const char* what)
 {
-    std::perror(what);
+    static_cast<void>(std::fprintf(stderr, "contract: %s: %s\n", what, std::strerror(errno)));
     std::abort();
 }
 
-// A descriptor this suite owns; it never reaches the program unless dup2'ed.
-class fd {
-public:
-    fd() = default;
-    explicit fd(int value) : value_{value}
-    {
-        if (value_ < 0) {
-            fail_setup("contract: setting up a stream");
-        }
-    }
-    fd(fd&& other) noexcept : value_{std::exchange(other.value_, -1)} {}
-    fd& operator=(fd&& other) noexcept
-    {
-        std::swap(value_, other.value_);
-        return *this;
-    }
-    fd(const fd&) = delete;
-    fd& operator=(const fd&) = delete;
-    ~fd() { reset(); }
-
-    [[nodiscard]] int get() const { return value_; }
-    void reset()
-    {
-        if (value_ >= 0) {
-            ::close(value_);
-        }
-        value_ = -1;
-    }
-
-private:
-    int value_ = -1;
+struct descriptors {
+    using value_type = int;
+    static constexpr int none = -1;
+    static bool is_open(int value) { return value >= 0; }
+    static void close(int value) { ::close(value); }
+    [[noreturn]] static void fail_setup(const char* what) { contract::fail_setup(what); }
 };
+using fd = owned<descriptors>;
 
 std::pair<fd, fd> make_pipe()
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
-        fail_setup("contract: pipe");
+        fail_setup("pipe");
     }
     return {fd{ends[0]}, fd{ends[1]}};
 }
@@ -89,7 +68,7 @@ std::pair<fd, fd> make_socket_pair(int type)
 {
     int ends[2];
     if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends) != 0) {
-        fail_setup("contract: socketpair");
+        fail_setup("socketpair");
     }
     return {fd{ends[0]}, fd{ends[1]}};
 }
@@ -102,7 +81,7 @@ std::pair<fd, fd> make_terminal()
     termios raw{};
     ::cfmakeraw(&raw);
     if (::openpty(&controller, &terminal, nullptr, &raw, nullptr) != 0) {
-        fail_setup("contract: openpty");
+        fail_setup("openpty");
     }
     ::fcntl(controller, F_SETFD, FD_CLOEXEC);
     ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
@@ -119,7 +98,7 @@ fd make_loopback_socket(int type, sockaddr_in& address)
     socklen_t size = sizeof address;
     auto* const generic = reinterpret_cast<sockaddr*>(&address); // NOLINT(*-reinterpret-cast): the sockets API
     if (::bind(socket.get(), generic, size) != 0 || ::getsockname(socket.get(), generic, &size) != 0) {
-        fail_setup("contract: bind");
+        fail_setup("bind");
     }
     return socket;
 }
@@ -128,7 +107,7 @@ void connect_to(const fd& socket, const sockaddr_in& address)
 {
     if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), // NOLINT(*-reinterpret-cast)
                   sizeof address) != 0) {
-        fail_setup("contract: connect");
+        fail_setup("connect");
     }
 }
 
@@ -138,7 +117,7 @@ std::pair<fd, fd> make_tcp_connection()
     sockaddr_in address{};
     const fd listener = make_loopback_socket(SOCK_STREAM, address);
     if (::listen(listener.get(), 1) != 0) {
-        fail_setup("contract: listen");
+        fail_setup("listen");
     }
     fd client{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
     connect_to(client, address);
@@ -161,11 +140,11 @@ fd make_named_pipe()
 {
     char folder[] = "/tmp/contract-XXXXXX";
     if (::mkdtemp(folder) == nullptr) {
-        fail_setup("contract: mkdtemp");
+        fail_setup("mkdtemp");
     }
     const std::string name = std::string{folder} + "/fifo";
     if (::mkfifo(name.c_str(), 0600) != 0) {
-        fail_setup("contract: mkfifo");
+        fail_setup("mkfifo");
     }
     fd fifo{::open(name.c_str(), O_RDWR | O_CLOEXEC)};
     ::unlink(name.c_str());
@@ -363,7 +342,7 @@ pid_t launch(const contract_case& c, const std::vector<std::string>& command, in
 
     const pid_t child = ::fork();
     if (child < 0) {
-        fail_setup("contract: fork");
+        fail_setup("fork");
     }
     if (child == 0) {
         // The program gets signals as a shell would give them: SIGPIPE at its
@@ -434,7 +413,7 @@ prepared_output prepare(output kind)
     case output::appended_file:
         p.out = make_temporary_file();
         if (::write(p.out.get(), kept.data(), kept.size()) != static_cast<ssize_t>(kept.size())) {
-            fail_setup("contract: write");
+            fail_setup("write");
         }
         ::lseek(p.out.get(), 0, SEEK_SET);
         ::fcntl(p.out.get(), F_SETFL, O_APPEND);

@@ -4,6 +4,7 @@
 // the program's output.
 
 #include "contract.hpp"
+#include "owned.hpp"
 
 #include <windows.h>
 
@@ -25,38 +26,15 @@ namespace {
     std::abort();
 }
 
-// A handle this suite owns; the program gets it only through STARTUPINFO.
-class handle {
-public:
-    handle() = default;
-    explicit handle(HANDLE value, const char* what = "setting up a stream") : value_{value}
-    {
-        if (value_ == nullptr || value_ == INVALID_HANDLE_VALUE) {
-            fail_setup(what);
-        }
-    }
-    handle(handle&& other) noexcept : value_{std::exchange(other.value_, nullptr)} {}
-    handle& operator=(handle&& other) noexcept
-    {
-        std::swap(value_, other.value_);
-        return *this;
-    }
-    handle(const handle&) = delete;
-    handle& operator=(const handle&) = delete;
-    ~handle() { reset(); }
-
-    [[nodiscard]] HANDLE get() const { return value_; }
-    void reset()
-    {
-        if (value_ != nullptr && value_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(value_);
-        }
-        value_ = nullptr;
-    }
-
-private:
-    HANDLE value_ = nullptr;
+// The program gets a handle of the suite's only through STARTUPINFO.
+struct handles {
+    using value_type = HANDLE;
+    static constexpr HANDLE none = nullptr;
+    static bool is_open(HANDLE value) { return value != nullptr && value != INVALID_HANDLE_VALUE; }
+    static void close(HANDLE value) { CloseHandle(value); }
+    [[noreturn]] static void fail_setup(const char* what) { contract::fail_setup(what); }
 };
+using handle = owned<handles>;
 
 std::wstring wide(const std::string& text)
 {
