@@ -108,7 +108,13 @@ function(processor_name out)
   list(TRANSFORM names REPLACE ".*=" "")
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
+# The project's two addresses, here alone (tools/targets reads them for the
+# release's tools): its home page, which the packages name, and the place the
+# release is published, which its manifests and repositories name. Both are
+# placeholders, in domains kept for examples, until the maintainers set them;
+# tools/release says so while they are.
 set(MAIN_PACKAGE_URL "https://c-seed-fb3a95b1.example/main" CACHE STRING "The project's home page, as the packages name it")
+set(MAIN_RELEASE_PLACE "https://downloads.example.org/main/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print one line and end")
 set(package_description [[
 main writes one line to standard output, “Print the package works and the
