@@ -48,6 +48,7 @@ try {
             const shown = await tab.evaluate(() => ({
                 result: document.body.dataset.result,
                 state: document.getElementById('state').textContent,
+                text: document.getElementById('text').textContent,
                 od: document.getElementById('od').textContent,
                 bytes: document.body.dataset.bytes ?? '',
                 writes: document.getElementById('writes').textContent,

@@ -36,5 +36,7 @@ if(MAIN_SANITIZERS)
 endif()
 if(MINGW)
   # No time stamp in the executable: the same source makes the same bytes.
-  target_link_options(build_options INTERFACE LINKER:--no-insert-timestamp)
+  # Terminal-server aware, as lld marks it by default: a console program
+  # that needs none of the compatibility shims Remote Desktop applies.
+  target_link_options(build_options INTERFACE LINKER:--no-insert-timestamp LINKER:--tsaware)
 endif()

@@ -6,6 +6,9 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+# LLVM's strip, as the ARM64 build's: binutils' strip writes the build's time
+# into the header that the linker left at 0, and every Windows build keeps 0.
+find_program(CMAKE_STRIP NAMES llvm-strip-16 llvm-strip REQUIRED)
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -69,6 +69,7 @@ async function run() {
     const status = wasi.start(instance);
     const written = new Uint8Array(output.reduce((length, data) => length + data.length, 0));
     output.reduce((at, data) => (written.set(data, at), at + data.length), 0);
+    show('text', new TextDecoder().decode(written));
     show('od', od(written));
     show('writes', String(output.length));
     show('errors', errors.length ? new TextDecoder().decode(errors[0]) : 'nothing');
