@@ -8,7 +8,8 @@ set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 # LLVM's strip, as the ARM64 build's: binutils' strip writes the build's time
 # into the header that the linker left at 0, and every Windows build keeps 0.
-find_program(CMAKE_STRIP NAMES llvm-strip-16 llvm-strip REQUIRED)
+find_program(MAIN_LLVM_STRIP NAMES llvm-strip-16 llvm-strip REQUIRED)
+set(CMAKE_STRIP ${MAIN_LLVM_STRIP} CACHE FILEPATH "LLVM's strip, for every Windows build" FORCE)
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
