@@ -20,6 +20,19 @@ def fact(name):
                           check=True, capture_output=True, text=True).stdout
 
 
+@functools.cache
+def facts(name):
+    """The words of a list of tools/targets: release_folders, linux_targets."""
+    return tuple(subprocess.run(["bash", "-c", f'source "$0" && printf "%s\\n" "${{{name}[@]}}"', str(TREE / "tools/targets")],
+                                check=True, capture_output=True, text=True).stdout.split())
+
+
+def release_folder_files(dist=DIST):
+    """The files of the release's folders (release_folders), sorted."""
+    return sorted(path for folder in facts("release_folders") for path in (Path(dist) / folder).rglob("*")
+                  if path.is_file())
+
+
 def sha256(path):
     """The SHA-256 of a file's bytes, in hex."""
     return hashlib.sha256(Path(path).read_bytes()).hexdigest()
