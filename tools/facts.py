@@ -1,11 +1,13 @@
 """What the release's Python tools and CI's Python checks share: the facts
-of tools/targets, read from there (never worked out again), and the SHA-256
-of a file.
+of tools/targets, read from there (never worked out again), the SHA-256 of
+a file, and the files of a release's archive.
     sys.path.insert(0, str(TREE / "tools")); import facts
 """
 import functools
 import hashlib
 import subprocess
+import tarfile
+import zipfile
 from pathlib import Path
 
 TREE = Path(__file__).resolve().parent.parent
@@ -36,3 +38,20 @@ def release_folder_files(dist=DIST):
 def sha256(path):
     """The SHA-256 of a file's bytes, in hex."""
     return hashlib.sha256(Path(path).read_bytes()).hexdigest()
+
+
+def archive_files(path):
+    """{path under the archive's top folder: bytes} of each file of one of
+    the release's archives, a .tar.gz or a .zip."""
+    files = {}
+    if Path(path).suffix == ".zip":
+        with zipfile.ZipFile(path) as archive:
+            for entry in archive.infolist():
+                if not entry.is_dir():
+                    files[entry.filename.split("/", 1)[1]] = archive.read(entry)
+    else:
+        with tarfile.open(path) as archive:
+            for entry in archive.getmembers():
+                if entry.isfile():
+                    files[entry.name.split("/", 1)[1]] = archive.extractfile(entry).read()
+    return files

@@ -16,23 +16,40 @@
 // themselves; SIGKILL and SIGSTOP. Node cannot catch a realtime signal, and
 // one chosen so ends it as it would end any Node program.
 import { readFile } from 'node:fs/promises';
+import { realpathSync } from 'node:fs';
 import { constants } from 'node:os';
 import process from 'node:process';
+import { pathToFileURL } from 'node:url';
 import { WASI } from 'node:wasi';
 
-const [path, ...args] = process.argv.slice(2);
-if (path === undefined) {
-    process.stderr.write('usage: node --no-warnings wasi-run.mjs MODULE [ARG...]\n');
-    process.exit(2);
+// holdSignals(): every signal Node can name caught, doing nothing, but
+// those above; npm's launcher of main calls it too, before it starts the
+// program of its system.
+export function holdSignals() {
+    const delivered = new Set(['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGALRM', 'SIGTSTP', 'SIGTTIN', 'SIGTTOU',
+        'SIGCONT', 'SIGSEGV', 'SIGBUS', 'SIGILL', 'SIGFPE', 'SIGKILL', 'SIGSTOP']);
+    for (const signal of Object.keys(constants.signals).filter((name) => !delivered.has(name))) {
+        process.on(signal, () => {});
+    }
 }
-const delivered = new Set(['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGALRM', 'SIGTSTP', 'SIGTTIN', 'SIGTTOU',
-    'SIGCONT', 'SIGSEGV', 'SIGBUS', 'SIGILL', 'SIGFPE', 'SIGKILL', 'SIGSTOP']);
-for (const signal of Object.keys(constants.signals).filter((name) => !delivered.has(name))) {
-    process.on(signal, () => {});
+
+// runModule(path, args): the module at path run with these arguments and
+// this process's streams and environment; its exit status.
+export async function runModule(path, args) {
+    const wasi = new WASI({ version: 'preview1', args: [path, ...args], env: process.env, returnOnExit: true });
+    const module = await WebAssembly.compile(await readFile(path));
+    // The imports by name, as every Node with WASI has them (getImportObject
+    // came with Node 20; Debian 12's Node is 18).
+    const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi.wasiImport });
+    return wasi.start(instance);
 }
-const wasi = new WASI({ version: 'preview1', args: [path, ...args], env: process.env, returnOnExit: true });
-const module = await WebAssembly.compile(await readFile(path));
-// The imports by name, as every Node with WASI has them (getImportObject
-// came with Node 20; Debian 12's Node is 18).
-const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi.wasiImport });
-process.exitCode = wasi.start(instance);
+
+if (process.argv[1] !== undefined && import.meta.url === pathToFileURL(realpathSync(process.argv[1])).href) {
+    const [path, ...args] = process.argv.slice(2);
+    if (path === undefined) {
+        process.stderr.write('usage: node --no-warnings wasi-run.mjs MODULE [ARG...]\n');
+        process.exit(2);
+    }
+    holdSignals();
+    process.exitCode = await runModule(path, args);
+}
