@@ -8,7 +8,7 @@
 #        start (BIND_NOW, "Full RELRO"), no relocation of its code, and, where
 #        it still has its symbols, the stack protector's failure handler
 #   PE   ASLR (DYNAMIC_BASE, with a base relocation table to move it by, and
-#        HIGH_ENTROPY_VA) and NX_COMPAT
+#        for a 64-bit image HIGH_ENTROPY_VA) and NX_COMPAT
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_tool.cmake)
@@ -51,7 +51,13 @@ if(READELF)
   endif()
 elseif(OBJDUMP)
   run(headers ${OBJDUMP} -p ${EXECUTABLE})
-  foreach(flag IN ITEMS DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT)
+  # HIGH_ENTROPY_VA, ASLR with 64-bit addresses, is for a 64-bit image
+  # (PE32+) alone.
+  set(flags DYNAMIC_BASE NX_COMPAT)
+  if(headers MATCHES "Magic[\t ]+020b")
+    list(APPEND flags HIGH_ENTROPY_VA)
+  endif()
+  foreach(flag IN LISTS flags)
     string(REGEX MATCH "\n[\t ]+${flag}\n" set "${headers}")
     expect(set "marked ${flag}")
   endforeach()

@@ -11,9 +11,11 @@ if(CMAKE_CROSSCOMPILING)
     message(FATAL_ERROR "No wine64 found to run the Windows tests: apt-get install wine wine64")
   endif()
   get_filename_component(wine_dir ${CMAKE_CROSSCOMPILING_EMULATOR} DIRECTORY)
-  find_program(WINESERVER NAMES wineserver64 wineserver PATHS ${wine_dir} /usr/lib/wine REQUIRED)
+  find_program(WINESERVER NAMES wineserver64 wineserver32 wineserver PATHS ${wine_dir} /usr/lib/wine REQUIRED)
+  # MAIN_WINE_ENVIRONMENT: what the toolchain asks of the prefix (the 32-bit
+  # build's, WINEARCH=win32).
   set(launcher /usr/bin/env -u WINEPATH -u WINEDLLPATH
-    WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${MAIN_WINE_ENVIRONMENT}
     ${CMAKE_CROSSCOMPILING_EMULATOR})
   # Making a prefix has once failed here under load ("could not load
   # kernel32.dll") and not again: a failed try starts over from no prefix, and

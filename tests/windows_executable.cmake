@@ -13,7 +13,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/run_tool.cmake)
 # defined none (lld defines the lists only for a C runtime that reads them).
 function(address_of symbol symbols out)
   set(${out} "" PARENT_SCOPE)
-  if(symbols MATCHES "([0-9a-f]+) [A-Za-z] ${symbol}\n")
+  if(symbols MATCHES "([0-9a-f]+) [A-Za-z] _?${symbol}\n") # 32-bit x86 adds a _
     math(EXPR value "0x${CMAKE_MATCH_1}")
     set(${out} ${value} PARENT_SCOPE)
   endif()
@@ -54,8 +54,13 @@ elseif(CHECK STREQUAL "start_up_work")
   # An empty constructor list is its two markers, -1 and 0, and nothing between.
   address_of(__CTOR_LIST__ "${symbols}" ctors)
   address_of(__DTOR_LIST__ "${symbols}" dtors)
+  if(dump MATCHES "Magic[\t ]+010b") # PE32: 4-byte pointers
+    set(pointer 4)
+  else()
+    set(pointer 8)
+  endif()
   if(ctors AND dtors)
-    math(EXPR constructors "(${dtors} - ${ctors}) / 8 - 2")
+    math(EXPR constructors "(${dtors} - ${ctors}) / ${pointer} - 2")
     if(NOT constructors EQUAL 0)
       message(SEND_ERROR "${EXECUTABLE} has ${constructors} static constructors, which nothing would run")
     endif()
