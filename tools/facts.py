@@ -55,3 +55,14 @@ def archive_files(path):
                 if entry.isfile():
                     files[entry.name.split("/", 1)[1]] = archive.extractfile(entry).read()
     return files
+
+
+def release_archive(name, dist=DIST):
+    """The files of the release's archive main-<version>-NAME, its .tar.gz
+    or its .zip, whichever dist holds, as archive_files gives them; exits,
+    saying so, where it holds neither."""
+    for suffix in (".tar.gz", ".zip"):
+        path = Path(dist) / f"main-{fact('release_version')}-{name}{suffix}"
+        if path.exists():
+            return archive_files(path)
+    raise SystemExit(f"no main-{fact('release_version')}-{name}.tar.gz or .zip in {dist}")
