@@ -27,19 +27,21 @@ if(CMAKE_CROSSCOMPILING)
   # under load ("wine client error:0: recvmsg: Connection reset by peer").
   # It and wine's services, which the last wineboot starts, get no stream of
   # ctest's to hold open. A server that an interrupted run left up is ended
-  # first, since waiting for it to exit would wait forever.
+  # first, since waiting for it to exit would wait forever. Each is ended by
+  # tools/end-daemons, which knows the prefix's processes by their
+  # environment wherever their sockets are.
   set(prefix ${CMAKE_BINARY_DIR}/wine)
   add_test(NAME wine_prefix
     COMMAND sh -c "server() { WINEPREFIX='${prefix}' '${WINESERVER}' \"$@\"; }
-      server -k 2> /dev/null
+      '${PROJECT_SOURCE_DIR}/tools/end-daemons' wine '${prefix}'
       for try in 1 2 3; do
         \"$@\" wineboot --init && server -w && server -p < /dev/null > /dev/null 2>&1 &&
           \"$@\" wineboot < /dev/null > /dev/null 2>&1 && exit 0
         echo \"wine_prefix: try $try failed; starting again from no prefix\"
-        server -k; rm -rf '${prefix}'
+        '${PROJECT_SOURCE_DIR}/tools/end-daemons' wine '${prefix}'; rm -rf '${prefix}'
       done; exit 1" sh ${launcher})
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
-  add_test(NAME wine_server_ends COMMAND /usr/bin/env WINEPREFIX=${prefix} ${WINESERVER} -k)
+  add_test(NAME wine_server_ends COMMAND ${PROJECT_SOURCE_DIR}/tools/end-daemons wine ${prefix})
   set_tests_properties(wine_server_ends PROPERTIES FIXTURES_CLEANUP wine_prefix)
   set(windows_fixture wine_prefix)
   # The Windows suite, which runs wine itself, runs again if wine ended before
