@@ -15,12 +15,15 @@
 // program, and job control's; the faults that Node and WebAssembly handle
 // themselves; SIGKILL and SIGSTOP. Node cannot catch a realtime signal, and
 // one chosen so ends it as it would end any Node program.
+//
+// Nothing here touches process.stdout or process.stderr, nor imports
+// node:process (whose import makes both): making either sets the caller's
+// pipe non-blocking, for the module and for whoever shares the pipe. The
+// global process makes them only when they are used.
 import { readFile } from 'node:fs/promises';
-import { realpathSync } from 'node:fs';
+import { realpathSync, writeSync } from 'node:fs';
 import { constants } from 'node:os';
-import process from 'node:process';
 import { pathToFileURL } from 'node:url';
-import { WASI } from 'node:wasi';
 
 // holdSignals(): every signal Node can name caught, doing nothing, but
 // those above; npm's launcher of main calls it too, before it starts the
@@ -34,8 +37,11 @@ export function holdSignals() {
 }
 
 // runModule(path, args): the module at path run with these arguments and
-// this process's streams and environment; its exit status.
+// this process's streams and environment; its exit status. node:wasi is
+// imported here, where a module runs, and not before: Node 18.0 to 18.16
+// refuses to import it at all.
 export async function runModule(path, args) {
+    const { WASI } = await import('node:wasi');
     const wasi = new WASI({ version: 'preview1', args: [path, ...args], env: process.env, returnOnExit: true });
     const module = await WebAssembly.compile(await readFile(path));
     // The imports by name, as every Node with WASI has them (getImportObject
@@ -47,7 +53,7 @@ export async function runModule(path, args) {
 if (process.argv[1] !== undefined && import.meta.url === pathToFileURL(realpathSync(process.argv[1])).href) {
     const [path, ...args] = process.argv.slice(2);
     if (path === undefined) {
-        process.stderr.write('usage: node --no-warnings wasi-run.mjs MODULE [ARG...]\n');
+        writeSync(2, 'usage: node --no-warnings wasi-run.mjs MODULE [ARG...]\n');
         process.exit(2);
     }
     holdSignals();
