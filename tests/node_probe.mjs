@@ -1,5 +1,6 @@
-// A bare Node program, with none of main's code, that does what one of
-// main's Node wrappers does, and writes the line it is given:
+// A bare Node program, with none of main's code (run with --no-warnings, as
+// the runner is), that does what one of main's Node wrappers does, and
+// writes the line it is given:
 //     node node_probe.mjs write LINE   writes LINE to standard output itself,
 //                                      as the WASI module's runner has Node do
 //     node node_probe.mjs wasi LINE    first sets up Node's WASI on the standard

@@ -2,7 +2,9 @@
 # Each case skipped for a wrapper of main under Node is one that a bare Node
 # program doing the same thing fails too (tests/node_probe.mjs): the
 # contract suite runs the skipped cases alone against the probe, which must
-# fail every one. One it holds is a skip that hides a fault, and fails this:
+# fail every one, while it holds writes_the_line_to_a_file (so it writes the
+# line, and its failures are the cases'). A skipped case it holds is a skip
+# that hides a fault, and fails this:
 #     probe_skips.sh SUITE [--skip CASE=REASON]... -- PROBE [ARG...]
 set -euo pipefail
 suite=$1
@@ -21,13 +23,18 @@ if [ "${#cases[@]}" = 0 ] || [ $# = 0 ]; then
   echo "probe_skips.sh: no case, or no probe" >&2
   exit 2
 fi
-filter=$(printf 'program/contract_test.holds/%s:' "${cases[@]}")
+control=writes_the_line_to_a_file
+filter=$(printf 'program/contract_test.holds/%s:' "$control" "${cases[@]}")
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 "$suite" --gtest_filter="${filter%:}" -- "$@" > "$log" 2>&1 || true
-held=$(sed -n 's|^\[       OK \] program/contract_test.holds/\([^ ]*\).*|\1|p' "$log")
+held=$(sed -n 's|^\[       OK \] program/contract_test.holds/\([^ ]*\).*|\1|p' "$log" | grep -vxF "$control" || true)
 failed=$(sed -n 's|^\[  FAILED  \] program/contract_test.holds/\([^ ,]*\).*|\1|p' "$log" | sort -u)
 status=0
+if ! grep -q "^\[       OK \] program/contract_test.holds/$control " "$log"; then
+  echo "probe_skips.sh: ${*:1:$#-1} does not hold $control, so it shows nothing of the cases skipped"
+  status=1
+fi
 if [ -n "$held" ]; then
   echo "probe_skips.sh: ${*:1:$#-1} holds these skipped cases, so their skips are wrong: $(xargs <<< "$held")"
   status=1
