@@ -8,7 +8,11 @@
 #     node_contract.sh SUITE WRAPPER LINE PROBE... -- PROGRAM [ARG...]
 # WRAPPER is module or spawn; PROBE, the words that start node_probe.mjs
 # (node --no-warnings .../node_probe.mjs), to which the probe's name and
-# LINE are added.
+# LINE are added. Each run is in a session of its own (setsid), whatever the
+# caller's: the kernel gives a process group with no parent in its session
+# no stop signal, and whether the caller's has one differs from machine to
+# machine, so the stop signals an output raises (TSTP, TTIN, TTOU) are held
+# alike by wrapper and probe, and the counts are the same everywhere.
 set -euo pipefail
 usage() { echo "usage: node_contract.sh SUITE WRAPPER LINE PROBE... -- PROGRAM [ARG...]" >&2; exit 2; }
 [ $# -ge 6 ] || usage
@@ -29,7 +33,7 @@ for mode in "${probes[@]}"; do
     "$(dirname "$0")/node_skips.txt")
   filter=program/contract_test.holds/$control
   for candidate in "${candidates[@]}"; do filter+=":program/contract_test.holds/${candidate%%=*}"; done
-  "$suite" --gtest_filter="$filter" -- "${probe[@]}" "$mode" "$line" > "$log" 2>&1 || true
+  setsid -w "$suite" --gtest_filter="$filter" -- "${probe[@]}" "$mode" "$line" > "$log" 2>&1 < /dev/null || true
   if ! grep -q "^\[       OK \] program/contract_test.holds/$control " "$log"; then
     cat "$log"
     echo "node_contract.sh: the $mode probe does not hold $control, so it shows nothing of the cases"
@@ -48,12 +52,13 @@ for mode in "${probes[@]}"; do
   done
 done
 status=0
-"$suite" --gtest_brief=1 "${skips[@]}" -- "$@" > "$log" 2>&1 || status=$?
+setsid -w "$suite" --gtest_brief=1 "${skips[@]}" -- "$@" > "$log" 2>&1 < /dev/null || status=$?
 if [ "$status" != 0 ]; then
   cat "$log"
   echo "node_contract.sh: $* fails the contract, but for the $((${#skips[@]} / 2)) cases a bare Node fails too"
   [ "${#held[@]}" = 0 ] || echo "node_contract.sh: listed in node_skips.txt for $wrapper, but held by the bare Node here, and so not skipped: ${held[*]}"
   exit 1
 fi
+grep -E '^\[  (PASSED|SKIPPED) +\] [0-9]+ tests?' "$log" # Google Test's own count, as ci/figures reads it
 echo "$*: the contract suite's cases hold ($(grep -E '^\[  (PASSED|SKIPPED) ' "$log" | sed 's/^\[ *//; s/ *\] */ /' | xargs));" \
   "skipped, as a bare Node fails them too: $((${#skips[@]} / 2)) of node_skips.txt's $wrapper cases${held[*]:+; held by the bare Node here, and by it: ${held[*]}}"
