@@ -9,7 +9,6 @@
 import { createReadStream, statSync } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import process from 'node:process';
 
 const [folder, root, page] = process.argv.slice(2);
 if (page === undefined) {
