@@ -39,15 +39,16 @@ async function moduleInstead() {
     }
 }
 
+let startable = Boolean(program);
 if (program && typeof process.execve === 'function' && process.platform !== 'win32') {
     try {
         process.execve(program, [program, ...args], process.env);
     } catch {
-        // not a program this system can start: the module instead
+        startable = false; // not a program this system can start: the module instead
     }
 }
 holdSignals();
-if (program) {
+if (startable) {
     const child = spawn(program, args, { stdio: 'inherit', windowsHide: false });
     for (const signal of passedOn) {
         process.on(signal, () => child.kill(signal));
