@@ -20,7 +20,10 @@ else()
       OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
 endif()
-if(NOT source_date_epoch MATCHES "^[0-9]+$")
+if(NOT source_date_epoch MATCHES "^[0-9]+$" AND EXISTS ${PROJECT_SOURCE_DIR}/.git AND NOT GIT_FOUND)
+  message(WARNING "No git, to read this clone's commit time (apt install git), and no SOURCE_DATE_EPOCH: packages carry this build's file times")
+  set(source_date_epoch "")
+elseif(NOT source_date_epoch MATCHES "^[0-9]+$")
   message(WARNING "No SOURCE_DATE_EPOCH and no git history: packages carry this build's file times")
   set(source_date_epoch "")
 endif()
@@ -115,6 +118,11 @@ endfunction()
 # tools/release says so while they are.
 set(MAIN_PACKAGE_URL "https://c-seed-fb3a95b1.example/main" CACHE STRING "The project's home page, as the packages name it")
 set(MAIN_RELEASE_PLACE "https://downloads.example.org/main/")
+# The fingerprint of the maintainers' OpenPGP key, which signs the release
+# (tools/release --sign, which says so of any other key): the pages show it,
+# for users to compare with what gpg shows of the release's signing-key.asc.
+# tools/targets reads it from here; a placeholder until the maintainers set it.
+set(MAIN_SIGNING_KEY "0000000000000000000000000000000000000000")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print one line and end")
 set(package_description [[
 main writes one line to standard output, “Print the package works and the
