@@ -1,12 +1,14 @@
 """What the release's Python tools and CI's Python checks share: the facts
 of tools/targets, read from there (never worked out again), the SHA-256 of
-a file, and the files of a release's archive.
+a file, the files of a release's archive, and a folder served on 127.0.0.1.
     sys.path.insert(0, str(TREE / "tools")); import facts
 """
 import functools
 import hashlib
+import http.server
 import subprocess
 import tarfile
+import threading
 import zipfile
 from pathlib import Path
 
@@ -66,3 +68,17 @@ def release_archive(name, dist=DIST):
         if path.exists():
             return archive_files(path)
     raise SystemExit(f"no main-{fact('release_version')}-{name}.tar.gz or .zip in {dist}")
+
+
+class _Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(directory):
+    """A server of the folder on 127.0.0.1, on a port of its own
+    (server_port), in a thread, logging nothing; shutdown() ends it."""
+    handler = functools.partial(_Quiet, directory=str(directory))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
