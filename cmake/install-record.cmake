@@ -6,9 +6,9 @@
 # deepest first, so that
 #     sudo xargs -d '\n' rm -df -- < /usr/local/share/doc/main/install_manifest.txt
 # removes the install and no more, whatever its paths hold but a line feed,
-# which the install refuses. An install over an earlier one keeps, in the
-# list it writes, what the earlier one's list named and is still there: the
-# folders it made above all. The list is written by whoever installs,
+# ';', '[' or ']', for a prefix with which the install is refused. An install
+# over an earlier one keeps, in the list it writes, what the earlier one's
+# list named and is still there: the folders it made above all. The list is written by whoever installs,
 # where only they can change it: not the install_manifest.txt that CMake
 # writes in the build folder, which the build's owner could change before
 # root reads it, and which an install as root gives to the build folder's
@@ -27,9 +27,20 @@ macro(install_record_begin)
     set(install_record OFF)
     if(NOT in_build EQUAL 0 AND \"\$ENV{DESTDIR}\" STREQUAL \"\")
       set(install_record ON)
-      if(install_record_prefix MATCHES \"\\n\")
-        message(FATAL_ERROR \"The install prefix holds a line feed, which the list of what it installs \"
-          \"(share/doc/main/install_manifest.txt, a path a line) cannot record: choose another prefix.\")
+      # The list is a path a line, and CMake's own list of what it installed,
+      # which it is made from, splits a path at ';' and reads '[' and ']' as
+      # brackets: a prefix with any of these is refused before anything is
+      # installed.
+      if(install_record_prefix MATCHES \"([][;\\n])\")
+        if(CMAKE_MATCH_1 STREQUAL \"\\n\")
+          set(install_record_held \"a line feed\")
+        else()
+          set(install_record_held \"'\${CMAKE_MATCH_1}'\")
+        endif()
+        message(FATAL_ERROR \"The install prefix holds \${install_record_held}, which the list of what it \"
+          \"installs (share/doc/main/install_manifest.txt, a path a line, made from CMake's list of installed \"
+          \"files, which splits a path at ';' and reads '[' and ']' as brackets) cannot record exactly: \"
+          \"nothing is installed; choose another prefix.\")
       endif()
       # The folders this install makes: those of the prefix that are not
       # there yet, and the prefix and each folder above it that is not.
