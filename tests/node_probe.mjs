@@ -9,7 +9,7 @@
 //                                      streams, and ends as it ends, as npm's
 //                                      launcher starts the program
 // A case the contract suite skips for a wrapper is one that this fails too
-// (tests/probe_skips.sh): Node's doing, not the wrapper's.
+// (tests/node_contract.sh): Node's doing, not the wrapper's.
 import { spawn } from 'node:child_process';
 import { writeSync } from 'node:fs';
 
