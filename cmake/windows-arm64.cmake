@@ -8,15 +8,18 @@
 # headers are the header-only parts of MinGW-w64's x86-64 libstdc++, as the
 # windows-clang build uses them: main includes nothing of it that depends on
 # the processor. Tests run the program under Debian's wine for arm64 on
-# qemu-aarch64 (tests/wine-arm64), where tests/wine-arm64-root.sh has set it up.
+# qemu-aarch64, which cmake/wine-arm64.sh sets up beside the build folders.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER clang-16)
 set(CMAKE_CXX_COMPILER clang++-16)
 set(CMAKE_C_COMPILER_TARGET aarch64-w64-windows-gnu)
 set(CMAKE_CXX_COMPILER_TARGET aarch64-w64-windows-gnu)
-# LLVM's resource compiler, which writes ARM64 objects, with MinGW-w64's headers (winver.h).
-set(CMAKE_RC_COMPILER llvm-windres-16)
+# LLVM's resource compiler, which writes ARM64 objects, with MinGW-w64's
+# headers (winver.h), by its full path: it looks for its preprocessor,
+# clang-16, in its own folder, and only then for an unversioned clang on
+# PATH, which Debian's clang-16 does not provide (another clang's, or none).
+find_program(CMAKE_RC_COMPILER NAMES llvm-windres-16 REQUIRED)
 set(CMAKE_RC_FLAGS_INIT "--target=aarch64-w64-mingw32 -I/usr/share/mingw-w64/include")
 # With no C runtime to link, the compiler checks compile and do not link,
 # and no target links the Windows libraries that CMake would add to each:
