@@ -618,12 +618,21 @@ std::vector<run_result> start(const contract_case& c, const std::vector<std::str
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit_seconds);
     if (c.setup == before::sent_a_signal_once_blocked) {
+        // Only a process seen waiting in its write gets the signal. One never
+        // seen so (a wrapper whose child is the one that writes) is left to
+        // the deadline and fails as still running: sent at the deadline, the
+        // signal would race the wait that follows it, and the verdict would
+        // move with the machine's load.
         for (const started& s : copies) {
             const std::string task = "/proc/" + std::to_string(s.pid);
-            while (!blocked_in_write(task) && std::chrono::steady_clock::now() < deadline) {
+            bool blocked = blocked_in_write(task);
+            while (!blocked && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                blocked = blocked_in_write(task);
             }
-            ::kill(s.pid, c.signal);
+            if (blocked) {
+                ::kill(s.pid, c.signal);
+            }
         }
     }
     std::vector<run_result> results;
