@@ -19,7 +19,10 @@ if(CMAKE_CROSSCOMPILING)
     ${CMAKE_CROSSCOMPILING_EMULATOR})
   # Making a prefix has once failed here under load ("could not load
   # kernel32.dll") and not again: a failed try starts over from no prefix, and
-  # says so; only three failures in a row fail the set-up.
+  # says so; only three failures in a row fail the set-up. A try has a time
+  # limit of its own, which fits ARM64's wine under qemu on two busy
+  # processors many times over (some 25 s there), so that one that hangs is
+  # ended and tried again within the set-up's limit, which fits three.
   #
   # Then one wineserver stays up for every test, until the last has ended
   # (wine_server_ends): one that exits when its last client has gone can be
@@ -31,16 +34,19 @@ if(CMAKE_CROSSCOMPILING)
   # tools/end-daemons, which knows the prefix's processes by their
   # environment wherever their sockets are.
   set(prefix ${CMAKE_BINARY_DIR}/wine)
+  set(try_limit 240)
   add_test(NAME wine_prefix
-    COMMAND sh -c "server() { WINEPREFIX='${prefix}' '${WINESERVER}' \"$@\"; }
+    COMMAND sh -c "server() { WINEPREFIX='${prefix}' timeout ${try_limit} '${WINESERVER}' \"$@\"; }
+      limited() { timeout -k 10 ${try_limit} \"$@\"; }
       '${PROJECT_SOURCE_DIR}/tools/end-daemons' wine '${prefix}'
       for try in 1 2 3; do
-        \"$@\" wineboot --init && server -w && server -p < /dev/null > /dev/null 2>&1 &&
-          \"$@\" wineboot < /dev/null > /dev/null 2>&1 && exit 0
-        echo \"wine_prefix: try $try failed; starting again from no prefix\"
+        limited \"$@\" wineboot --init && server -w && server -p < /dev/null > /dev/null 2>&1 &&
+          limited \"$@\" wineboot < /dev/null > /dev/null 2>&1 && exit 0
+        echo \"wine_prefix: try $try failed (status $?); starting again from no prefix\"
         '${PROJECT_SOURCE_DIR}/tools/end-daemons' wine '${prefix}'; rm -rf '${prefix}'
       done; exit 1" sh ${launcher})
-  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
+  math(EXPR prefix_limit "3 * ${try_limit} + 60")
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT ${prefix_limit})
   add_test(NAME wine_server_ends COMMAND ${PROJECT_SOURCE_DIR}/tools/end-daemons wine ${prefix})
   set_tests_properties(wine_server_ends PROPERTIES FIXTURES_CLEANUP wine_prefix)
   set(windows_fixture wine_prefix)
@@ -105,10 +111,19 @@ foreach(fault_and_case IN ITEMS
   target_compile_definitions(fault_${fault} PRIVATE FAULT_${macro})
   add_test(NAME windows_contract.rejects_${fault}
     COMMAND ${suite_launcher} $<TARGET_FILE:contract> --gtest_filter=*/${case} -- ${drive}$<TARGET_FILE:fault_${fault}>)
+  # A program that started and failed is never started again.
   set_tests_properties(windows_contract.rejects_${fault} PROPERTIES
-    PASS_REGULAR_EXPRESSION "\\[  FAILED  \\] program/contract_test.holds/${case}")
+    PASS_REGULAR_EXPRESSION "\\[  FAILED  \\] program/contract_test.holds/${case}"
+    FAIL_REGULAR_EXPRESSION "started nothing")
   list(APPEND windows_tests windows_contract.rejects_${fault})
 endforeach()
+# A CreateProcess that fails, which started nothing, is tried again, saying
+# so, three times in all: here for a program that is not there.
+add_test(NAME windows_contract.tries_again_only_a_start_that_failed
+  COMMAND ${suite_launcher} $<TARGET_FILE:contract> --gtest_filter=*/writes_the_line_to_a_file -- ${drive}$<TARGET_FILE_DIR:main>/no-such-program.exe)
+set_tests_properties(windows_contract.tries_again_only_a_start_that_failed PROPERTIES
+  PASS_REGULAR_EXPRESSION "writes_the_line_to_a_file: CreateProcess failed, error 2, and started nothing: try 3 of 3")
+list(APPEND windows_tests windows_contract.tries_again_only_a_start_that_failed)
 if(windows_fixture)
   set_tests_properties(${windows_tests} PROPERTIES FIXTURES_REQUIRED ${windows_fixture})
 endif()

@@ -308,9 +308,23 @@ void launch(started& s, const contract_case& c, const std::vector<std::string>& 
     if (c.setup == before::no_console) {
         flags |= DETACHED_PROCESS;
     }
+    // A CreateProcess that fails has started nothing: under wine on a busy
+    // machine it has now and then failed so (error 1359, the new process
+    // gone before its start was done), and then the same call is tried
+    // again, saying so, a few times at most. A program that started is
+    // never started again, whatever it did.
     PROCESS_INFORMATION process{};
-    const BOOL created = CreateProcessW(wide(command.front()).c_str(), line.data(), nullptr, nullptr, TRUE, flags,
-                                        env.data(), nullptr, &startup, &process);
+    constexpr int tries = 3;
+    BOOL created = FALSE;
+    for (int attempt = 1; created == 0 && attempt <= tries; ++attempt) {
+        created = CreateProcessW(wide(command.front()).c_str(), line.data(), nullptr, nullptr, TRUE, flags, env.data(),
+                                 nullptr, &startup, &process);
+        if (created == 0 && attempt < tries) {
+            std::fprintf(stderr, "contract: %s: CreateProcess failed, error %lu, and started nothing: try %d of %d\n",
+                         c.name.c_str(), GetLastError(), attempt + 1, tries);
+            Sleep(200);
+        }
+    }
     for (const HANDLE h : standard) {
         set_inherited(h, false);
     }
