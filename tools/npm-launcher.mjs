@@ -9,7 +9,9 @@
 // WASI is experimental) and never makes process.stdout or process.stderr,
 // which would set the caller's pipe non-blocking.
 //
-// Where Node has process.execve, this process becomes the program: the pid
+// Where the program cannot start here (no run bit, a file system mounted
+// noexec, another processor's), the module runs instead. Where Node has
+// process.execve, this process becomes the program: the pid
 // the caller started, its streams, every signal. Elsewhere it starts the
 // program and waits: it holds the signals the WASI runner holds, passes on
 // those a caller sends to stop a program (HUP, INT, QUIT, TERM, ALRM), and
@@ -17,8 +19,8 @@
 // A SIGKILL, or a signal Node cannot catch (a realtime one, glibc's 32),
 // ends it and leaves the program to finish alone.
 import { spawn } from 'node:child_process';
-import { writeSync } from 'node:fs';
-import { constants } from 'node:os';
+import { accessSync, closeSync, constants as files, openSync, readSync, writeSync } from 'node:fs';
+import { constants, endianness } from 'node:os';
 import { installed } from './installed.mjs';
 import { holdSignals, runModule } from './wasi-run.mjs';
 
@@ -39,8 +41,44 @@ async function moduleInstead() {
     }
 }
 
-let startable = Boolean(program);
-if (program && typeof process.execve === 'function' && process.platform !== 'win32') {
+// ELF's class (1, 32-bit; 2, 64-bit) and machine for each of Node's
+// processors on Linux, where each is ELFCLASS and EM_ of the kernel's elf.h.
+const elf = {
+    arm: [1, 40], arm64: [2, 183], ia32: [1, 3], loong64: [2, 258], mips: [1, 8], mipsel: [1, 8], mips64el: [2, 8],
+    ppc: [1, 20], ppc64: [2, 21], riscv64: [2, 243], s390: [1, 22], s390x: [2, 22], x64: [2, 62],
+};
+
+// Whether this system can start the program: it may be run here (its run
+// bit, on a file system that lets it run: access's X_OK asks both) and, on
+// Linux, its ELF header is this processor's (class, byte order, machine:
+// Node names ppc64 and ppc64le alike). A program that cannot start is not
+// handed over: process.execve ends Node itself when the exec fails (Node
+// 24, status 134), and libuv's spawn gives a file the kernel will not run to
+// /bin/sh.
+function canStart(file) {
+    try {
+        accessSync(file, files.X_OK);
+        if (process.platform !== 'linux') {
+            return true;
+        }
+        const header = Buffer.alloc(20);
+        const descriptor = openSync(file, 'r');
+        try {
+            readSync(descriptor, header, 0, header.length, 0);
+        } finally {
+            closeSync(descriptor);
+        }
+        const [bits, machine] = elf[process.arch] ?? [];
+        const order = endianness() === 'LE' ? 1 : 2;
+        return header.readUInt32BE(0) === 0x7f454c46 && header[4] === bits && header[5] === order
+            && (order === 1 ? header.readUInt16LE(18) : header.readUInt16BE(18)) === machine;
+    } catch {
+        return false;
+    }
+}
+
+let startable = Boolean(program) && canStart(program);
+if (startable && typeof process.execve === 'function' && process.platform !== 'win32') {
     try {
         process.execve(program, [program, ...args], process.env);
     } catch {
