@@ -1,11 +1,14 @@
 """What the release's Python tools and CI's Python checks share: the facts
 of tools/targets, read from there (never worked out again), the SHA-256 of
-a file, the files of a release's archive, and a folder served on 127.0.0.1.
+a file, a tarball written the same way every time, the files of a release's
+archive, and a folder served on 127.0.0.1.
     sys.path.insert(0, str(TREE / "tools")); import facts
 """
 import functools
+import gzip
 import hashlib
 import http.server
+import io
 import subprocess
 import tarfile
 import threading
@@ -40,6 +43,20 @@ def release_folder_files(dist=DIST):
 def sha256(path):
     """The SHA-256 of a file's bytes, in hex."""
     return hashlib.sha256(Path(path).read_bytes()).hexdigest()
+
+
+def write_tarball(output, entries, epoch):
+    """A .tar.gz of [(path, bytes, executable)], in that order, each entry
+    with the time epoch, root's owner and a fixed mode, and a gzip header
+    with no time or name: the same entries give the same bytes."""
+    data = io.BytesIO()
+    with tarfile.open(fileobj=data, mode="w", format=tarfile.USTAR_FORMAT) as archive:
+        for name, body, executable in entries:
+            entry = tarfile.TarInfo(name)
+            entry.size, entry.mtime, entry.mode = len(body), epoch, 0o755 if executable else 0o644
+            archive.addfile(entry, io.BytesIO(body))
+    with open(output, "wb") as file, gzip.GzipFile(fileobj=file, mode="wb", mtime=0, filename="") as packed:
+        packed.write(data.getvalue())
 
 
 def archive_files(path):
