@@ -14,9 +14,19 @@ if(CMAKE_CROSSCOMPILING)
   find_program(WINESERVER NAMES wineserver64 wineserver32 wineserver PATHS ${wine_dir} /usr/lib/wine REQUIRED)
   # MAIN_WINE_ENVIRONMENT: what the toolchain asks of the prefix (the 32-bit
   # build's, WINEARCH=win32).
+  #
+  # And wine's layout not randomized (setarch -R). Debian's wine has no
+  # preloader to hold the addresses Windows programs expect, and Linux puts
+  # the heap of wine's loader anywhere in the gigabyte above it (x86-64): about
+  # one start in three thousand, the heap covers 0x7ffe0000, where the shared
+  # user data must go, and wine exits at once with status 1, before it has
+  # started anything ("failed to map the shared user data", an error
+  # WINEDEBUG=-all keeps quiet). A CreateProcess of a program whose wine ends
+  # so fails with error 1359. Not randomized, the heap starts right above the
+  # loader, every time.
   set(launcher /usr/bin/env -u WINEPATH -u WINEDLLPATH
     WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${MAIN_WINE_ENVIRONMENT}
-    ${CMAKE_CROSSCOMPILING_EMULATOR})
+    setarch -R ${CMAKE_CROSSCOMPILING_EMULATOR})
   # Making a prefix has once failed here under load ("could not load
   # kernel32.dll") and not again: a failed try starts over from no prefix, and
   # says so; only three failures in a row fail the set-up. A try has a time
@@ -50,6 +60,9 @@ if(CMAKE_CROSSCOMPILING)
   add_test(NAME wine_server_ends COMMAND ${PROJECT_SOURCE_DIR}/tools/end-daemons wine ${prefix})
   set_tests_properties(wine_server_ends PROPERTIES FIXTURES_CLEANUP wine_prefix)
   set(windows_fixture wine_prefix)
+  # The launcher starts wine with its layout where it was the last time.
+  add_test(NAME wine_starts_where_it_did COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_layout.sh ${launcher})
+  set_tests_properties(wine_starts_where_it_did PROPERTIES FIXTURES_REQUIRED wine_prefix)
   # The Windows suite, which runs wine itself, runs again if wine ended before
   # the suite had started (until_started.sh says when that has happened).
   set(suite_launcher sh ${CMAKE_CURRENT_SOURCE_DIR}/until_started.sh ${launcher})

@@ -308,11 +308,12 @@ void launch(started& s, const contract_case& c, const std::vector<std::string>& 
     if (c.setup == before::no_console) {
         flags |= DETACHED_PROCESS;
     }
-    // A CreateProcess that fails has started nothing: under wine on a busy
-    // machine it has now and then failed so (error 1359, the new process
-    // gone before its start was done), and then the same call is tried
-    // again, saying so, a few times at most. A program that started is
-    // never started again, whatever it did.
+    // A CreateProcess that fails has started nothing: under wine it has
+    // failed so (error 1359) when the new process's wine exited before its
+    // start was done, which a layout not randomized prevents (see
+    // tests/windows.cmake). Such a call is tried again, saying so, a few
+    // times at most. A program that started is never started again,
+    // whatever it did.
     PROCESS_INFORMATION process{};
     constexpr int tries = 3;
     BOOL created = FALSE;

@@ -1,0 +1,30 @@
+#!/bin/sh
+# wine_layout.sh COMMAND...: starts wine twice by COMMAND (the tests' own
+# launcher, which ends in wine), each time running cmd until its input ends,
+# and passes only if the heap of wine's process was in the same place both
+# times (where it starts: it grows as wine runs): a layout that moves from one start to the next can, now and then,
+# cover the address Windows keeps for its shared user data, and wine then
+# exits before starting anything.
+folder=$(mktemp -d) || exit 1
+trap 'rm -rf "$folder"' EXIT
+mkfifo "$folder/input" || exit 1
+heap() {
+  "$@" cmd /c pause < "$folder/input" > /dev/null 2>&1 &
+  wine=$!
+  found=
+  exec 3> "$folder/input"
+  # Its heap, once wine itself runs (env and setarch have none).
+  for _ in $(seq 200); do
+    case $(readlink "/proc/$wine/exe") in
+      */env | */setarch | '') ;;
+      *) found=$(grep -m 1 '\[heap\]' "/proc/$wine/maps") && break ;;
+    esac
+    sleep 0.1
+  done
+  exec 3>&-
+  wait "$wine"
+  echo "${found%%-*}"
+}
+first=$(heap "$@") && second=$(heap "$@") || exit 1
+echo "wine's heap starts at $first, and again at $second"
+[ -n "$first" ] && [ "$first" = "$second" ]
