@@ -90,9 +90,6 @@ string(TOLOWER "${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_
 if(MAIN_PACKAGE_VARIANT)
   string(APPEND CPACK_PACKAGE_FILE_NAME "-${MAIN_PACKAGE_VARIANT}")
 endif()
-# The archive's name, for the README it ships (include(CPack) leaves
-# CPACK_PACKAGE_FILE_NAME as the source package's).
-set(MAIN_ARCHIVE_NAME ${CPACK_PACKAGE_FILE_NAME})
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
 else()
