@@ -64,4 +64,5 @@ if(NOT EXISTS ${wine_root}/usr/lib/wine/wine64.real)
   file(LOCK ${wine_root}.lock RELEASE)
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR ${wine_root}/usr/lib/wine/wine64)
+set(MAIN_WINE_UNDER_QEMU ON) # the emulator is qemu-user running wine
 set(WINESERVER ${wine_root}/usr/lib/wine/wineserver CACHE FILEPATH "The wine server for the emulator")

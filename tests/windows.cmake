@@ -61,8 +61,12 @@ if(CMAKE_CROSSCOMPILING)
   set_tests_properties(wine_server_ends PROPERTIES FIXTURES_CLEANUP wine_prefix)
   set(windows_fixture wine_prefix)
   # The launcher starts wine with its layout where it was the last time.
-  add_test(NAME wine_starts_where_it_did COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_layout.sh ${launcher})
-  set_tests_properties(wine_starts_where_it_did PROPERTIES FIXTURES_REQUIRED wine_prefix)
+  # Under qemu-user, the process is qemu's, whose own heap says nothing of
+  # where qemu puts wine's.
+  if(NOT MAIN_WINE_UNDER_QEMU)
+    add_test(NAME wine_starts_where_it_did COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_layout.sh ${launcher})
+    set_tests_properties(wine_starts_where_it_did PROPERTIES FIXTURES_REQUIRED wine_prefix)
+  endif()
   # The Windows suite, which runs wine itself, runs again if wine ended before
   # the suite had started (until_started.sh says when that has happened).
   set(suite_launcher sh ${CMAKE_CURRENT_SOURCE_DIR}/until_started.sh ${launcher})
