@@ -1,6 +1,7 @@
 // The install script of main's launcher (npm's postinstall, which runs once
 // npm has put the optional dependencies in place): where npm installed the
-// release's program for this system and it starts, the launcher's bin,
+// release's program for this system and it starts, and the tool that
+// installed main runs its bin as a program, the launcher's bin,
 // bin/main.mjs, becomes that program, a hard link to it or else a copy,
 // so that main on PATH is the program itself, with nothing of Node between
 // it and its caller. Not on Windows, where npm's shims start Node on the
@@ -8,15 +9,55 @@
 // written, the launcher stays, and nothing is said: an install never fails
 // for this.
 import { spawnSync } from 'node:child_process';
-import { chmodSync, copyFileSync, linkSync, renameSync, rmSync } from 'node:fs';
+import { chmodSync, closeSync, copyFileSync, linkSync, lstatSync, openSync, readFileSync, readSync, realpathSync, renameSync,
+    rmSync } from 'node:fs';
+import { delimiter, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { installed } from './installed.mjs';
 
+// runsAsProgram(bin): whether what the installing tool made for the bin,
+// by now, runs the file itself: a symbolic link to it, in a folder on the
+// PATH it gives this script or where npm puts a global or a project's
+// bins, and no script of the tool's that names the bin (pnpm's shims,
+// which start Node on the file, whatever it has become). Where the tool
+// made neither, or this script cannot tell, the launcher stays.
+function runsAsProgram(bin) {
+    const manifest = JSON.parse(readFileSync(new URL('../package.json', import.meta.url)));
+    const named = `${manifest.name}/${manifest.bin.main}`;
+    const folders = new Set((process.env.PATH ?? '').split(delimiter).filter(Boolean));
+    const own = dirname(dirname(bin));
+    const global = own.match(/^(.*)\/lib\/node_modules\/@[^/]+\/[^/]+$/);
+    const project = own.match(/^(.*\/node_modules)\/@[^/]+\/[^/]+$/);
+    if (global) folders.add(join(global[1], 'bin'));
+    if (project) folders.add(join(project[1], '.bin'));
+    const itself = realpathSync(bin);
+    let linked = false;
+    for (const folder of folders) {
+        const entry = join(folder, 'main');
+        try {
+            if (lstatSync(entry).isSymbolicLink()) {
+                linked ||= realpathSync(entry) === itself;
+                continue;
+            }
+            const head = Buffer.alloc(65536);
+            const file = openSync(entry, 'r');
+            const read = readSync(file, head, 0, head.length, 0);
+            closeSync(file);
+            if (head.subarray(0, read).includes(named)) {
+                return false;
+            }
+        } catch {
+            // no such entry, or one this script cannot read
+        }
+    }
+    return linked;
+}
+
 const { program } = installed();
-if (program && process.platform !== 'win32') {
+const bin = fileURLToPath(new URL('./main.mjs', import.meta.url));
+if (program && process.platform !== 'win32' && runsAsProgram(bin)) {
     const started = spawnSync(program, [], { stdio: 'ignore' });
     if (!started.error && started.status === 0) {
-        const bin = fileURLToPath(new URL('./main.mjs', import.meta.url));
         const next = `${bin}.program`;
         try {
             rmSync(next, { force: true });
