@@ -1,30 +1,37 @@
 // What npm installed beside the launcher of main, of its optional
 // dependencies: the release's program for this os and cpu, and the
 // WebAssembly module of the one with neither. Read by the launcher,
-// bin/main.mjs, and by its install script, bin/install.mjs; it reads only
-// the packages' files.
+// bin/main.mjs, and by its install script, bin/install.mjs. Each looks for
+// its one package (bin/packages.json names it, as tools/npm wrote it), and
+// no other: main's start pays for what it runs, not for every system's.
 import { existsSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 
-// installed(): { program, module }, the path of each, or undefined for the
-// one npm did not install.
-export function installed() {
-    const require = createRequire(import.meta.url);
-    const { optionalDependencies } = JSON.parse(readFileSync(new URL('../package.json', import.meta.url)));
-    const found = Object.keys(optionalDependencies).flatMap((name) => {
-        try {
-            const manifest = require.resolve(`${name}/package.json`);
-            return [{ folder: dirname(manifest), ...JSON.parse(readFileSync(manifest)) }];
-        } catch {
-            return [];
-        }
-    });
-    const native = found.find((each) => each.os?.includes(process.platform) && each.cpu?.includes(process.arch));
-    const program = native && join(native.folder, 'bin', process.platform === 'win32' ? 'main.exe' : 'main');
-    const module = found.find((each) => !each.os && !each.cpu);
-    return {
-        program: program && existsSync(program) ? program : undefined,
-        module: module && join(module.folder, 'bin', 'main.wasm'),
-    };
+const packages = JSON.parse(readFileSync(new URL('./packages.json', import.meta.url)));
+
+// folder(name): where the package of that name is installed, as Node finds
+// it from here (npm, yarn and bun may hoist it, pnpm links it), or
+// undefined.
+function folder(name) {
+    try {
+        return dirname(createRequire(import.meta.url).resolve(`${name}/package.json`));
+    } catch {
+        return undefined;
+    }
+}
+
+// installedProgram(): the path of the program for this os and cpu, or
+// undefined where npm installed none.
+export function installedProgram() {
+    const name = packages.programs[`${process.platform}-${process.arch}`];
+    const found = name && folder(name);
+    const program = found && join(found, 'bin', process.platform === 'win32' ? 'main.exe' : 'main');
+    return program && existsSync(program) ? program : undefined;
+}
+
+// installedModule(): the path of the WebAssembly module, or undefined.
+export function installedModule() {
+    const found = folder(packages.module);
+    return found && join(found, 'bin', 'main.wasm');
 }

@@ -16,22 +16,24 @@
 // program and waits: it holds the signals the WASI runner holds, passes on
 // those a caller sends to stop a program (HUP, INT, QUIT, TERM, ALRM), and
 // ends as the program ended, by the same signal or with the same status.
+// What only one of these ways uses is imported there, and not before: the
+// way Node takes most often, process.execve, loads no more than it reads.
 // A SIGKILL, or a signal Node cannot catch (a realtime one, glibc's 32),
 // ends it and leaves the program to finish alone.
-import { spawn } from 'node:child_process';
 import { accessSync, closeSync, constants as files, openSync, readSync, writeSync } from 'node:fs';
-import { constants, endianness } from 'node:os';
-import { installed } from './installed.mjs';
-import { holdSignals, runModule } from './wasi-run.mjs';
+import { installedModule, installedProgram } from './installed.mjs';
 
 process.removeAllListeners('warning');
 const args = process.argv.slice(2);
-const { program, module } = installed();
+const program = installedProgram();
 const passedOn = ['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGALRM'];
 
 // The module, or a word on what npm left out.
 async function moduleInstead() {
+    const module = installedModule();
     if (module) {
+        const { holdSignals, runModule } = await import('./wasi-run.mjs');
+        holdSignals();
         process.exitCode = await runModule(module, args);
     } else {
         writeSync(2, `main: npm installed neither the program for ${process.platform} on ${process.arch} nor the`
@@ -69,7 +71,7 @@ function canStart(file) {
             closeSync(descriptor);
         }
         const [bits, machine] = elf[process.arch] ?? [];
-        const order = endianness() === 'LE' ? 1 : 2;
+        const order = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1 ? 1 : 2;
         return header.readUInt32BE(0) === 0x7f454c46 && header[4] === bits && header[5] === order
             && (order === 1 ? header.readUInt16LE(18) : header.readUInt16BE(18)) === machine;
     } catch {
@@ -85,8 +87,10 @@ if (startable && typeof process.execve === 'function' && process.platform !== 'w
         startable = false; // not a program this system can start: the module instead
     }
 }
-holdSignals();
 if (startable) {
+    const [{ holdSignals }, { spawn }, { constants }] = await Promise.all([import('./wasi-run.mjs'),
+        import('node:child_process'), import('node:os')]);
+    holdSignals();
     const child = spawn(program, args, { stdio: 'inherit', windowsHide: false });
     for (const signal of passedOn) {
         process.on(signal, () => child.kill(signal));
