@@ -13,27 +13,29 @@ import { chmodSync, closeSync, copyFileSync, linkSync, lstatSync, openSync, read
     rmSync } from 'node:fs';
 import { delimiter, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { installed } from './installed.mjs';
+import { installedProgram } from './installed.mjs';
 
-// runsAsProgram(bin): whether what the installing tool made for the bin,
-// by now, runs the file itself: a symbolic link to it, in a folder on the
-// PATH it gives this script or where npm puts a global or a project's
-// bins, and no script of the tool's that names the bin (pnpm's shims,
-// which start Node on the file, whatever it has become). Where the tool
-// made neither, or this script cannot tell, the launcher stays.
-function runsAsProgram(bin) {
-    const manifest = JSON.parse(readFileSync(new URL('../package.json', import.meta.url)));
-    const named = `${manifest.name}/${manifest.bin.main}`;
+// runsAsProgram(name, bin): whether what the installing tool made for the
+// bin of that name, by now, runs the file itself: a symbolic link to it,
+// in a folder on the PATH it gives this script or where npm and bun put a
+// global's bins or npm and yarn a project's, and no script of the tool's
+// that names the bin (pnpm's shims, and those yarn 4 puts on a script's
+// PATH, which start Node on the file, whatever it has become). Where the
+// tool made neither, or this script cannot tell, the launcher stays.
+function runsAsProgram(name, bin) {
+    const named = `${manifest.name}/${manifest.bin[name]}`;
     const folders = new Set((process.env.PATH ?? '').split(delimiter).filter(Boolean));
     const own = dirname(dirname(bin));
     const global = own.match(/^(.*)\/lib\/node_modules\/@[^/]+\/[^/]+$/);
+    const bunGlobal = own.match(/^(.*)\/install\/global\/node_modules\/@[^/]+\/[^/]+$/);
     const project = own.match(/^(.*\/node_modules)\/@[^/]+\/[^/]+$/);
     if (global) folders.add(join(global[1], 'bin'));
+    if (bunGlobal) folders.add(join(bunGlobal[1], 'bin'));
     if (project) folders.add(join(project[1], '.bin'));
     const itself = realpathSync(bin);
     let linked = false;
     for (const folder of folders) {
-        const entry = join(folder, 'main');
+        const entry = join(folder, name);
         try {
             if (lstatSync(entry).isSymbolicLink()) {
                 linked ||= realpathSync(entry) === itself;
@@ -53,9 +55,11 @@ function runsAsProgram(bin) {
     return linked;
 }
 
-const { program } = installed();
-const bin = fileURLToPath(new URL('./main.mjs', import.meta.url));
-if (program && process.platform !== 'win32' && runsAsProgram(bin)) {
+const manifest = JSON.parse(readFileSync(new URL('../package.json', import.meta.url)));
+const [[name, file]] = Object.entries(manifest.bin);
+const program = installedProgram();
+const bin = fileURLToPath(new URL(`../${file}`, import.meta.url));
+if (program && process.platform !== 'win32' && runsAsProgram(name, bin)) {
     const started = spawnSync(program, [], { stdio: 'ignore' });
     if (!started.error && started.status === 0) {
         const next = `${bin}.program`;
