@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The contract suite against main under one of its Node wrappers, skipping
-# of the cases tests/node_skips.txt lists for that wrapper those, and only
-# those, that a bare Node program doing the same thing fails here too
-# (node_probe.mjs): a case the probe holds is not skipped, and PROGRAM must
-# hold it. The probe must hold writes_the_line_to_a_file, so that it writes
-# the line and its failures are the cases':
+# The contract suite against main under one of its Node wrappers, or npm's
+# launcher under Deno or Bun, skipping of the cases tests/node_skips.txt
+# lists for that wrapper those, and only those, that a bare program of the
+# same runtime doing the same thing fails here too (node_probe.mjs): a case
+# the probe holds is not skipped, and PROGRAM must hold it. The probe must
+# hold writes_the_line_to_a_file, so that it writes the line and its
+# failures are the cases':
 #     node_contract.sh SUITE WRAPPER LINE PROBE... -- PROGRAM [ARG...]
-# WRAPPER is module or spawn; PROBE, the words that start node_probe.mjs
-# (node --no-warnings .../node_probe.mjs), to which the probe's name and
-# LINE are added. Each run is in a session of its own (setsid), whatever the
+# WRAPPER is module, spawn, deno or bun; PROBE, the words that start
+# node_probe.mjs (node --no-warnings .../node_probe.mjs, or Deno's or Bun's
+# run of it), to which the probe's name and LINE are added. Each run is in a session of its own (setsid), whatever the
 # caller's: the kernel gives a process group with no parent in its session
 # no stop signal, and whether the caller's has one differs from machine to
 # machine, so the stop signals an output raises (TSTP, TTIN, TTOU) are held
@@ -55,10 +56,10 @@ status=0
 setsid -w "$suite" --gtest_brief=1 "${skips[@]}" -- "$@" > "$log" 2>&1 < /dev/null || status=$?
 if [ "$status" != 0 ]; then
   cat "$log"
-  echo "node_contract.sh: $* fails the contract, but for the $((${#skips[@]} / 2)) cases a bare Node fails too"
-  [ "${#held[@]}" = 0 ] || echo "node_contract.sh: listed in node_skips.txt for $wrapper, but held by the bare Node here, and so not skipped: ${held[*]}"
+  echo "node_contract.sh: $* fails the contract, but for the $((${#skips[@]} / 2)) cases its bare probe fails too"
+  [ "${#held[@]}" = 0 ] || echo "node_contract.sh: listed in node_skips.txt for $wrapper, but held by the bare probe here, and so not skipped: ${held[*]}"
   exit 1
 fi
 grep -E '^\[  (PASSED|SKIPPED) +\] [0-9]+ tests?' "$log" # Google Test's own count, as ci/figures reads it
 echo "$*: the contract suite's cases hold ($(grep -E '^\[  (PASSED|SKIPPED) ' "$log" | sed 's/^\[ *//; s/ *\] */ /' | xargs));" \
-  "skipped, as a bare Node fails them too: $((${#skips[@]} / 2)) of node_skips.txt's $wrapper cases${held[*]:+; held by the bare Node here, and by it: ${held[*]}}"
+  "skipped, as the bare probe fails them too: $((${#skips[@]} / 2)) of node_skips.txt's $wrapper cases${held[*]:+; held by the bare probe here, and by it: ${held[*]}}"
