@@ -2,7 +2,7 @@
 // npm has put the optional dependencies in place): where npm installed the
 // release's program for this system and it starts, and the tool that
 // installed main runs its bin as a program, the launcher's bin,
-// bin/main.mjs, becomes that program, a hard link to it or else a copy,
+// bin/main.cjs, becomes that program, a hard link to it or else a copy,
 // so that main on PATH is the program itself, with nothing of Node between
 // it and its caller. Not on Windows, where npm's shims start Node on the
 // bin. Where the program does not start here, or the folder cannot be
@@ -13,7 +13,7 @@ import { chmodSync, closeSync, copyFileSync, linkSync, lstatSync, openSync, read
     rmSync } from 'node:fs';
 import { delimiter, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { installedProgram } from './installed.mjs';
+import { installedProgram } from './installed.cjs';
 
 // runsAsProgram(name, bin): whether what the installing tool made for the
 // bin of that name, by now, runs the file itself: a symbolic link to it,

@@ -1,21 +1,22 @@
 // What npm installed beside the launcher of main, of its optional
 // dependencies: the release's program for this os and cpu, and the
 // WebAssembly module of the one with neither. Read by the launcher,
-// bin/main.mjs, and by its install script, bin/install.mjs. Each looks for
+// bin/main.cjs, and by its install script, bin/install.mjs. Each looks for
 // its one package (bin/packages.json names it, as tools/npm wrote it), and
 // no other: main's start pays for what it runs, not for every system's.
-import { existsSync, readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { dirname, join } from 'node:path';
+// CommonJS, as the launcher is: Node starts it without its ES module loader.
+'use strict';
+const { existsSync } = require('node:fs');
+const { dirname, join } = require('node:path');
 
-const packages = JSON.parse(readFileSync(new URL('./packages.json', import.meta.url)));
+const packages = require('./packages.json');
 
 // folder(name): where the package of that name is installed, as Node finds
 // it from here (npm, yarn and bun may hoist it, pnpm links it), or
 // undefined.
 function folder(name) {
     try {
-        return dirname(createRequire(import.meta.url).resolve(`${name}/package.json`));
+        return dirname(require.resolve(`${name}/package.json`));
     } catch {
         return undefined;
     }
@@ -23,15 +24,15 @@ function folder(name) {
 
 // installedProgram(): the path of the program for this os and cpu, or
 // undefined where npm installed none.
-export function installedProgram() {
+exports.installedProgram = function installedProgram() {
     const name = packages.programs[`${process.platform}-${process.arch}`];
     const found = name && folder(name);
     const program = found && join(found, 'bin', process.platform === 'win32' ? 'main.exe' : 'main');
     return program && existsSync(program) ? program : undefined;
-}
+};
 
 // installedModule(): the path of the WebAssembly module, or undefined.
-export function installedModule() {
+exports.installedModule = function installedModule() {
     const found = folder(packages.module);
     return found && join(found, 'bin', 'main.wasm');
-}
+};

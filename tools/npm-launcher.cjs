@@ -16,24 +16,37 @@
 // program and waits: it holds the signals the WASI runner holds, passes on
 // those a caller sends to stop a program (HUP, INT, QUIT, TERM, ALRM), and
 // ends as the program ended, by the same signal or with the same status.
-// What only one of these ways uses is imported there, and not before: the
-// way Node takes most often, process.execve, loads no more than it reads.
+// It is CommonJS, which Node starts without its ES module loader, and what
+// only one of these ways uses is loaded there, and not before: the way Node
+// takes most often, process.execve, loads no more than it reads.
 // A SIGKILL, or a signal Node cannot catch (a realtime one, glibc's 32),
 // ends it and leaves the program to finish alone.
-import { accessSync, closeSync, constants as files, openSync, readSync, writeSync } from 'node:fs';
-import { installedModule, installedProgram } from './installed.mjs';
+'use strict';
+const { accessSync, closeSync, constants: files, openSync, readSync, writeSync } = require('node:fs');
+const { installedModule, installedProgram } = require('./installed.cjs');
 
 process.removeAllListeners('warning');
 const args = process.argv.slice(2);
 const program = installedProgram();
 const passedOn = ['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGALRM'];
 
+// holdSignals(): every signal Node can name caught, doing nothing, but those
+// passed on, job control's, a fault's and those none can catch: what the
+// WASI runner (wasi-run.mjs) holds while the module runs, held here, in
+// CommonJS, for both ways this process waits.
+function holdSignals() {
+    const left = new Set([...passedOn, 'SIGTSTP', 'SIGTTIN', 'SIGTTOU', 'SIGCONT', 'SIGSEGV', 'SIGBUS', 'SIGILL', 'SIGFPE',
+        'SIGKILL', 'SIGSTOP']);
+    for (const signal of Object.keys(require('node:os').constants.signals).filter((name) => !left.has(name))) {
+        process.on(signal, () => {});
+    }
+}
+
 // The module, or a word on what npm left out.
 async function moduleInstead() {
     const module = installedModule();
     if (module) {
-        const { holdSignals, runModule } = await import('./wasi-run.mjs');
-        holdSignals();
+        const { runModule } = await import('./wasi-run.mjs');
         process.exitCode = await runModule(module, args);
     } else {
         writeSync(2, `main: npm installed neither the program for ${process.platform} on ${process.arch} nor the`
@@ -87,11 +100,9 @@ if (startable && typeof process.execve === 'function' && process.platform !== 'w
         startable = false; // not a program this system can start: the module instead
     }
 }
+holdSignals();
 if (startable) {
-    const [{ holdSignals }, { spawn }, { constants }] = await Promise.all([import('./wasi-run.mjs'),
-        import('node:child_process'), import('node:os')]);
-    holdSignals();
-    const child = spawn(program, args, { stdio: 'inherit', windowsHide: false });
+    const child = require('node:child_process').spawn(program, args, { stdio: 'inherit', windowsHide: false });
     for (const signal of passedOn) {
         process.on(signal, () => child.kill(signal));
     }
@@ -108,8 +119,8 @@ if (startable) {
             process.removeAllListeners(signal);
             process.kill(process.pid, signal);
         }
-        process.exitCode = status ?? 128 + (constants.signals[signal] ?? 0);
+        process.exitCode = status ?? 128 + (require('node:os').constants.signals[signal] ?? 0);
     });
 } else {
-    await moduleInstead();
+    moduleInstead();
 }
