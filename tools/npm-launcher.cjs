@@ -100,8 +100,38 @@ if (startable && typeof process.execve === 'function' && process.platform !== 'w
         startable = false; // not a program this system can start: the module instead
     }
 }
+// ended(status, signal): this process ends as the program ended: by the
+// signal's default action, where the runtime lets this process have it,
+// or else with its status.
+function ended(status, signal) {
+    if (signal) {
+        process.removeAllListeners(signal);
+        process.kill(process.pid, signal);
+    }
+    process.exitCode = status ?? 128 + (require('node:os').constants.signals[signal] ?? 0);
+}
+
 holdSignals();
-if (startable) {
+if (startable && typeof Deno === 'object') {
+    // Under Deno (no process.execve), by Deno's own Command: its Node
+    // layer's child_process takes longer to load than Deno takes to start.
+    let child;
+    try {
+        child = new Deno.Command(program, { args, stdin: 'inherit', stdout: 'inherit', stderr: 'inherit' }).spawn();
+    } catch {
+        moduleInstead();
+    }
+    for (const signal of child ? passedOn : []) {
+        process.on(signal, () => {
+            try {
+                child.kill(signal);
+            } catch {
+                // it has ended, and its status is on the way
+            }
+        });
+    }
+    child?.status.then(({ code, signal }) => ended(signal ? null : code, signal));
+} else if (startable) {
     const child = require('node:child_process').spawn(program, args, { stdio: 'inherit', windowsHide: false });
     for (const signal of passedOn) {
         process.on(signal, () => child.kill(signal));
@@ -112,15 +142,7 @@ if (startable) {
         }
         moduleInstead();
     });
-    child.on('exit', (status, signal) => {
-        if (signal) {
-            // Ended as the program was: the signal's default action, where
-            // Node lets this process have it, or else its status.
-            process.removeAllListeners(signal);
-            process.kill(process.pid, signal);
-        }
-        process.exitCode = status ?? 128 + (require('node:os').constants.signals[signal] ?? 0);
-    });
+    child.on('exit', ended);
 } else {
     moduleInstead();
 }
