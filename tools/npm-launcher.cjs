@@ -26,6 +26,7 @@ const { accessSync, closeSync, constants: files, openSync, readSync, writeSync }
 const { installedModule, installedProgram } = require('./installed.cjs');
 
 process.removeAllListeners('warning');
+process.noDeprecation = true; // and none thrown, whatever NODE_OPTIONS asks
 const args = process.argv.slice(2);
 const program = installedProgram();
 const passedOn = ['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGALRM'];
@@ -100,6 +101,54 @@ if (startable && typeof process.execve === 'function' && process.platform !== 'w
         startable = false; // not a program this system can start: the module instead
     }
 }
+// start(file): the program started, as { kill(signal), ends(then) }, where
+// then(status, signal) is called once it has ended, or undefined where it
+// did not start. Under Deno, by Deno's own Command (its Node layer's
+// child_process takes longer to load than Deno takes to start). On Windows,
+// by child_process. Elsewhere, where Node has no process.execve (18 to
+// 22.14, releases that no longer change), by libuv's process handle, the
+// one child_process wraps, without the modules child_process loads first:
+// a Node that Debian built, with no code cache, compiles them at each start.
+function start(file) {
+    const names = require('node:os').constants.signals;
+    if (typeof Deno === 'object') {
+        try {
+            const child = new Deno.Command(file, { args, stdin: 'inherit', stdout: 'inherit', stderr: 'inherit' }).spawn();
+            return {
+                kill: (signal) => {
+                    try {
+                        child.kill(signal);
+                    } catch {
+                        // it has ended, and its status is on the way
+                    }
+                },
+                ends: (then) => child.status.then(({ code, signal }) => then(signal ? null : code, signal)),
+            };
+        } catch {
+            return undefined;
+        }
+    }
+    if (process.platform === 'win32') {
+        const child = require('node:child_process').spawn(file, args, { stdio: 'inherit', windowsHide: false });
+        child.on('error', () => {}); // one it did not start, told now: it has no pid
+        return child.pid === undefined ? undefined : { kill: (signal) => child.kill(signal), ends: (then) => child.on('exit', then) };
+    }
+    const { Process } = process.binding('process_wrap');
+    const child = new Process();
+    let ended = () => {};
+    let gone = false; // a closed handle is sent no signal
+    child.onexit = (status, number) => {
+        gone = true;
+        child.close();
+        ended(number ? null : status, Object.keys(names).find((name) => names[name] === number) ?? null);
+    };
+    const failed = child.spawn({
+        file, args: [file, ...args], envPairs: Object.entries(process.env).map(([name, value]) => `${name}=${value}`),
+        stdio: [0, 1, 2].map((fd) => ({ type: 'inherit', fd })),
+    });
+    return failed ? undefined : { kill: (signal) => gone || child.kill(names[signal]), ends: (then) => { ended = then; } };
+}
+
 // ended(status, signal): this process ends as the program ended: by the
 // signal's default action, where the runtime lets this process have it,
 // or else with its status.
@@ -112,37 +161,12 @@ function ended(status, signal) {
 }
 
 holdSignals();
-if (startable && typeof Deno === 'object') {
-    // Under Deno (no process.execve), by Deno's own Command: its Node
-    // layer's child_process takes longer to load than Deno takes to start.
-    let child;
-    try {
-        child = new Deno.Command(program, { args, stdin: 'inherit', stdout: 'inherit', stderr: 'inherit' }).spawn();
-    } catch {
-        moduleInstead();
-    }
-    for (const signal of child ? passedOn : []) {
-        process.on(signal, () => {
-            try {
-                child.kill(signal);
-            } catch {
-                // it has ended, and its status is on the way
-            }
-        });
-    }
-    child?.status.then(({ code, signal }) => ended(signal ? null : code, signal));
-} else if (startable) {
-    const child = require('node:child_process').spawn(program, args, { stdio: 'inherit', windowsHide: false });
+const child = startable ? start(program) : undefined;
+if (child) {
     for (const signal of passedOn) {
         process.on(signal, () => child.kill(signal));
     }
-    child.on('error', () => {
-        for (const signal of passedOn) {
-            process.removeAllListeners(signal);
-        }
-        moduleInstead();
-    });
-    child.on('exit', ended);
+    child.ends(ended);
 } else {
     moduleInstead();
 }
