@@ -110,7 +110,6 @@ if (startable && typeof process.execve === 'function' && process.platform !== 'w
 // one child_process wraps, without the modules child_process loads first:
 // a Node that Debian built, with no code cache, compiles them at each start.
 function start(file) {
-    const names = require('node:os').constants.signals;
     if (typeof Deno === 'object') {
         try {
             const child = new Deno.Command(file, { args, stdin: 'inherit', stdout: 'inherit', stderr: 'inherit' }).spawn();
@@ -134,13 +133,14 @@ function start(file) {
         return child.pid === undefined ? undefined : { kill: (signal) => child.kill(signal), ends: (then) => child.on('exit', then) };
     }
     const { Process } = process.binding('process_wrap');
+    const names = require('node:os').constants.signals;
     const child = new Process();
     let ended = () => {};
     let gone = false; // a closed handle is sent no signal
-    child.onexit = (status, number) => {
+    child.onexit = (status, signal) => { // signal: its name, or ''
         gone = true;
         child.close();
-        ended(number ? null : status, Object.keys(names).find((name) => names[name] === number) ?? null);
+        ended(signal ? null : status, signal || null);
     };
     const failed = child.spawn({
         file, args: [file, ...args], envPairs: Object.entries(process.env).map(([name, value]) => `${name}=${value}`),
