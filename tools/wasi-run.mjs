@@ -26,8 +26,8 @@ import { constants } from 'node:os';
 import { pathToFileURL } from 'node:url';
 
 // holdSignals(): every signal Node can name caught, doing nothing, but
-// those above; npm's launcher of main calls it too, before it starts the
-// program of its system.
+// those above. npm's launcher of main (tools/npm-launcher.cjs) holds the
+// same ones itself, so as to load no ES module where it starts the program.
 export function holdSignals() {
     const delivered = new Set(['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGALRM', 'SIGTSTP', 'SIGTTIN', 'SIGTTOU',
         'SIGCONT', 'SIGSEGV', 'SIGBUS', 'SIGILL', 'SIGFPE', 'SIGKILL', 'SIGSTOP']);
