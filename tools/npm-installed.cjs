@@ -6,6 +6,7 @@
 // no other: main's start pays for what it runs, not for every system's.
 // CommonJS, as the launcher is: Node starts it without its ES module loader.
 'use strict';
+const { existsSync } = require('node:fs');
 const { dirname, join } = require('node:path');
 
 const packages = require('./packages.json');
@@ -22,14 +23,12 @@ function folder(name) {
 }
 
 // installedProgram(): the path of the program for this os and cpu, or
-// undefined where npm installed none. Each reader then tries it, and finds
-// out there whether it is there, as it must anyway whether it starts: this
-// loads no node:fs (Debian 12's Node takes a tenth longer to start with
-// it).
+// undefined where npm installed none.
 exports.installedProgram = function installedProgram() {
     const name = packages.programs[`${process.platform}-${process.arch}`];
     const found = name && folder(name);
-    return found && join(found, 'bin', process.platform === 'win32' ? 'main.exe' : 'main');
+    const program = found && join(found, 'bin', process.platform === 'win32' ? 'main.exe' : 'main');
+    return program && existsSync(program) ? program : undefined;
 };
 
 // installedModule(): the path of the WebAssembly module, or undefined.

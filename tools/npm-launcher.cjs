@@ -22,9 +22,7 @@
 // A SIGKILL, or a signal Node cannot catch (a realtime one, glibc's 32),
 // ends it and leaves the program to finish alone.
 'use strict';
-// node:fs/promises, not node:fs: Debian 12's Node takes a tenth longer to
-// start once a program has loaded node:fs (half that for this).
-const { access, constants: files, open } = require('node:fs/promises');
+const { accessSync, closeSync, constants: files, openSync, readSync, writeSync } = require('node:fs');
 const { installedModule, installedProgram } = require('./installed.cjs');
 
 process.removeAllListeners('warning');
@@ -52,7 +50,7 @@ async function moduleInstead() {
         const { runModule } = await import('./wasi-run.mjs');
         process.exitCode = await runModule(module, args);
     } else {
-        require('node:fs').writeSync(2, `main: npm installed neither the program for ${process.platform} on ${process.arch} nor the`
+        writeSync(2, `main: npm installed neither the program for ${process.platform} on ${process.arch} nor the`
             + ' WebAssembly module, which it installs as optional dependencies: install @main-print/main again'
             + ' without --omit=optional or --no-optional\n');
         process.exitCode = 1;
@@ -73,18 +71,18 @@ const elf = {
 // handed over: process.execve ends Node itself when the exec fails (Node
 // 24, status 134), and libuv's spawn gives a file the kernel will not run to
 // /bin/sh.
-async function canStart(file) {
+function canStart(file) {
     try {
-        await access(file, files.X_OK);
+        accessSync(file, files.X_OK);
         if (process.platform !== 'linux') {
             return true;
         }
         const header = Buffer.alloc(20);
-        const opened = await open(file, 'r');
+        const descriptor = openSync(file, 'r');
         try {
-            await opened.read(header, 0, header.length, 0);
+            readSync(descriptor, header, 0, header.length, 0);
         } finally {
-            await opened.close();
+            closeSync(descriptor);
         }
         const [bits, machine] = elf[process.arch] ?? [];
         const order = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1 ? 1 : 2;
@@ -95,6 +93,14 @@ async function canStart(file) {
     }
 }
 
+let startable = Boolean(program) && canStart(program);
+if (startable && typeof process.execve === 'function' && process.platform !== 'win32') {
+    try {
+        process.execve(program, [program, ...args], process.env);
+    } catch {
+        startable = false; // not a program this system can start: the module instead
+    }
+}
 // start(file): the program started, as { kill(signal), ends(then) }, where
 // then(status, signal) is called once it has ended, or undefined where it
 // did not start. Under Deno, by Deno's own Command (its Node layer's
@@ -154,22 +160,13 @@ function ended(status, signal) {
     process.exitCode = status ?? 128 + (require('node:os').constants.signals[signal] ?? 0);
 }
 
-(program ? canStart(program) : Promise.resolve(false)).then((startable) => {
-    if (startable && typeof process.execve === 'function' && process.platform !== 'win32') {
-        try {
-            process.execve(program, [program, ...args], process.env);
-        } catch {
-            startable = false; // not a program this system can start: the module instead
-        }
+holdSignals();
+const child = startable ? start(program) : undefined;
+if (child) {
+    for (const signal of passedOn) {
+        process.on(signal, () => child.kill(signal));
     }
-    holdSignals();
-    const child = startable ? start(program) : undefined;
-    if (child) {
-        for (const signal of passedOn) {
-            process.on(signal, () => child.kill(signal));
-        }
-        child.ends(ended);
-    } else {
-        moduleInstead();
-    }
-});
+    child.ends(ended);
+} else {
+    moduleInstead();
+}
