@@ -101,6 +101,7 @@ if (startable && typeof process.execve === 'function' && process.platform !== 'w
         startable = false; // not a program this system can start: the module instead
     }
 }
+
 // start(file): the program started, as { kill(signal), ends(then) }, where
 // then(status, signal) is called once it has ended, or undefined where it
 // did not start. Under Deno, by Deno's own Command (its Node layer's
@@ -130,23 +131,24 @@ function start(file) {
     if (process.platform === 'win32') {
         const child = require('node:child_process').spawn(file, args, { stdio: 'inherit', windowsHide: false });
         child.on('error', () => {}); // one it did not start, told now: it has no pid
-        return child.pid === undefined ? undefined : { kill: (signal) => child.kill(signal), ends: (then) => child.on('exit', then) };
+        return child.pid === undefined ? undefined
+            : { kill: (signal) => child.kill(signal), ends: (then) => child.on('exit', then) };
     }
     const { Process } = process.binding('process_wrap');
     const names = require('node:os').constants.signals;
     const child = new Process();
-    let ended = () => {};
+    let told = () => {};
     let gone = false; // a closed handle is sent no signal
     child.onexit = (status, signal) => { // signal: its name, or ''
         gone = true;
         child.close();
-        ended(signal ? null : status, signal || null);
+        told(signal ? null : status, signal || null);
     };
     const failed = child.spawn({
         file, args: [file, ...args], envPairs: Object.entries(process.env).map(([name, value]) => `${name}=${value}`),
         stdio: [0, 1, 2].map((fd) => ({ type: 'inherit', fd })),
     });
-    return failed ? undefined : { kill: (signal) => gone || child.kill(names[signal]), ends: (then) => { ended = then; } };
+    return failed ? undefined : { kill: (signal) => gone || child.kill(names[signal]), ends: (then) => { told = then; } };
 }
 
 // ended(status, signal): this process ends as the program ended: by the
