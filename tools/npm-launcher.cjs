@@ -38,7 +38,7 @@ const passedOn = ['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGALRM'];
 function holdSignals() {
     const left = new Set([...passedOn, 'SIGTSTP', 'SIGTTIN', 'SIGTTOU', 'SIGCONT', 'SIGSEGV', 'SIGBUS', 'SIGILL', 'SIGFPE',
         'SIGKILL', 'SIGSTOP']);
-    for (const signal of Object.keys(require('node:os').constants.signals).filter((name) => !left.has(name))) {
+    for (const signal of Object.keys(signals).filter((name) => !left.has(name))) {
         process.on(signal, () => {});
     }
 }
@@ -102,14 +102,19 @@ if (startable && typeof process.execve === 'function' && process.platform !== 'w
     }
 }
 
+// Node's signals, by name and number, for the ways that wait.
+const signals = require('node:os').constants.signals;
+
 // start(file): the program started, as { kill(signal), ends(then) }, where
 // then(status, signal) is called once it has ended, or undefined where it
 // did not start. Under Deno, by Deno's own Command (its Node layer's
-// child_process takes longer to load than Deno takes to start). On Windows,
-// by child_process. Elsewhere, where Node has no process.execve (18 to
-// 22.14, releases that no longer change), by libuv's process handle, the
-// one child_process wraps, without the modules child_process loads first:
-// a Node that Debian built, with no code cache, compiles them at each start.
+// child_process takes longer to load than Deno takes to start). Where Node
+// has no process.execve (18 to 22.14, releases that no longer change), by
+// libuv's process handle, the one child_process wraps, without the modules
+// child_process loads first: a Node that Debian built, with no code cache,
+// compiles them at each start. On Windows, and where the runtime has no
+// such handle (Bun's before process.execve, 1.3.12 and older), by
+// child_process.
 function start(file) {
     if (typeof Deno === 'object') {
         try {
@@ -128,15 +133,19 @@ function start(file) {
             return undefined;
         }
     }
-    if (process.platform === 'win32') {
+    let handle;
+    try {
+        handle = process.platform === 'win32' ? undefined : process.binding('process_wrap');
+    } catch {
+        // a runtime that has none: Bun says so by throwing
+    }
+    if (!handle) {
         const child = require('node:child_process').spawn(file, args, { stdio: 'inherit', windowsHide: false });
         child.on('error', () => {}); // one it did not start, told now: it has no pid
         return child.pid === undefined ? undefined
             : { kill: (signal) => child.kill(signal), ends: (then) => child.on('exit', then) };
     }
-    const { Process } = process.binding('process_wrap');
-    const names = require('node:os').constants.signals;
-    const child = new Process();
+    const child = new handle.Process();
     let told = () => {};
     let gone = false; // a closed handle is sent no signal
     child.onexit = (status, signal) => { // signal: its name, or ''
@@ -148,7 +157,7 @@ function start(file) {
         file, args: [file, ...args], envPairs: Object.entries(process.env).map(([name, value]) => `${name}=${value}`),
         stdio: [0, 1, 2].map((fd) => ({ type: 'inherit', fd })),
     });
-    return failed ? undefined : { kill: (signal) => gone || child.kill(names[signal]), ends: (then) => { told = then; } };
+    return failed ? undefined : { kill: (signal) => gone || child.kill(signals[signal]), ends: (then) => { told = then; } };
 }
 
 // ended(status, signal): this process ends as the program ended: by the
@@ -159,7 +168,7 @@ function ended(status, signal) {
         process.removeAllListeners(signal);
         process.kill(process.pid, signal);
     }
-    process.exitCode = status ?? 128 + (require('node:os').constants.signals[signal] ?? 0);
+    process.exitCode = status ?? 128 + (signals[signal] ?? 0);
 }
 
 holdSignals();
