@@ -7,14 +7,14 @@
 # hold writes_the_line_to_a_file, so that it writes the line and its
 # failures are the cases':
 #     node_contract.sh SUITE WRAPPER LINE PROBE... -- PROGRAM [ARG...]
-# WRAPPER is module, spawn, deno, bun or bun-spawn; PROBE, the words that
-# start node_probe.mjs (node --no-warnings .../node_probe.mjs, or Deno's or
-# Bun's run of it), to which the probe's name and LINE are added. Each run
-# is in a session of its own (setsid), whatever the caller's: the kernel
-# gives a process group with no parent in its session no stop signal, and
-# whether the caller's has one differs from machine to machine, so the stop
-# signals an output raises (TSTP, TTIN, TTOU) are held alike by wrapper and
-# probe, and the counts are the same everywhere.
+# WRAPPER is module, spawn, deno, deno-module, bun or bun-spawn; PROBE, the
+# words that start node_probe.mjs (node --no-warnings .../node_probe.mjs, or
+# Deno's or Bun's run of it), to which the probe's name and LINE are added.
+# Each run is in a session of its own (setsid), whatever the caller's: the
+# kernel gives a process group with no parent in its session no stop
+# signal, and whether the caller's has one differs from machine to machine,
+# so the stop signals an output raises (TSTP, TTIN, TTOU) are held alike by
+# wrapper and probe, and the counts are the same everywhere.
 set -euo pipefail
 usage() { echo "usage: node_contract.sh SUITE WRAPPER LINE PROBE... -- PROGRAM [ARG...]" >&2; exit 2; }
 [ $# -ge 6 ] || usage

@@ -6,7 +6,6 @@
 // no other: main's start pays for what it runs, not for every system's.
 // CommonJS, as the launcher is: Node starts it without its ES module loader.
 'use strict';
-const { existsSync } = require('node:fs');
 const { dirname, join } = require('node:path');
 
 const packages = require('./packages.json');
@@ -22,13 +21,27 @@ function folder(name) {
     }
 }
 
+// present(file): whether the file is there. Under Deno by its own call, as
+// its Node layer's fs takes a tenth of Deno's start to load.
+function present(file) {
+    if (typeof Deno !== 'object') {
+        return require('node:fs').existsSync(file);
+    }
+    try {
+        Deno.statSync(file);
+        return true;
+    } catch {
+        return false;
+    }
+}
+
 // installedProgram(): the path of the program for this os and cpu, or
 // undefined where npm installed none.
 exports.installedProgram = function installedProgram() {
     const name = packages.programs[`${process.platform}-${process.arch}`];
     const found = name && folder(name);
     const program = found && join(found, 'bin', process.platform === 'win32' ? 'main.exe' : 'main');
-    return program && existsSync(program) ? program : undefined;
+    return program && present(program) ? program : undefined;
 };
 
 // installedModule(): the path of the WebAssembly module, or undefined.

@@ -22,7 +22,6 @@
 // A SIGKILL, or a signal Node cannot catch (a realtime one, glibc's 32),
 // ends it and leaves the program to finish alone.
 'use strict';
-const { accessSync, closeSync, constants: files, openSync, readSync, writeSync } = require('node:fs');
 const { installedModule, installedProgram } = require('./installed.cjs');
 
 process.removeAllListeners('warning');
@@ -50,7 +49,7 @@ async function moduleInstead() {
         const { runModule } = await import('./wasi-run.mjs');
         process.exitCode = await runModule(module, args);
     } else {
-        writeSync(2, `main: npm installed neither the program for ${process.platform} on ${process.arch} nor the`
+        require('node:fs').writeSync(2, `main: npm installed neither the program for ${process.platform} on ${process.arch} nor the`
             + ' WebAssembly module, which it installs as optional dependencies: install @main-print/main again'
             + ' without --omit=optional or --no-optional\n');
         process.exitCode = 1;
@@ -70,27 +69,41 @@ const elf = {
 // Node names ppc64 and ppc64le alike). A program that cannot start is not
 // handed over: process.execve ends Node itself when the exec fails (Node
 // 24, status 134), and libuv's spawn gives a file the kernel will not run to
-// /bin/sh.
+// /bin/sh. Deno, which has no access call and only starts the program,
+// says at once that one it may not run did not start; it reads the header
+// by its own calls, as its Node layer's fs takes a tenth of Deno's start to
+// load.
 function canStart(file) {
+    const header = new Uint8Array(20);
     try {
-        accessSync(file, files.X_OK);
+        const fs = typeof Deno === 'object' ? undefined : require('node:fs');
+        fs?.accessSync(file, fs.constants.X_OK);
         if (process.platform !== 'linux') {
             return true;
         }
-        const header = Buffer.alloc(20);
-        const descriptor = openSync(file, 'r');
-        try {
-            readSync(descriptor, header, 0, header.length, 0);
-        } finally {
-            closeSync(descriptor);
+        if (fs) {
+            const descriptor = fs.openSync(file, 'r');
+            try {
+                fs.readSync(descriptor, header, 0, header.length, 0);
+            } finally {
+                fs.closeSync(descriptor);
+            }
+        } else {
+            const opened = Deno.openSync(file);
+            try {
+                opened.readSync(header);
+            } finally {
+                opened.close();
+            }
         }
-        const [bits, machine] = elf[process.arch] ?? [];
-        const order = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1 ? 1 : 2;
-        return header.readUInt32BE(0) === 0x7f454c46 && header[4] === bits && header[5] === order
-            && (order === 1 ? header.readUInt16LE(18) : header.readUInt16BE(18)) === machine;
     } catch {
         return false;
     }
+    const [bits, machine] = elf[process.arch] ?? [];
+    const order = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1 ? 1 : 2;
+    const fields = new DataView(header.buffer);
+    return fields.getUint32(0) === 0x7f454c46 && header[4] === bits && header[5] === order
+        && fields.getUint16(18, order === 1) === machine;
 }
 
 let startable = Boolean(program) && canStart(program);
