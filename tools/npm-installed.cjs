@@ -21,27 +21,19 @@ function folder(name) {
     }
 }
 
-// present(file): whether the file is there. Under Deno by its own call, as
-// its Node layer's fs takes a tenth of Deno's start to load.
-function present(file) {
-    if (typeof Deno !== 'object') {
-        return require('node:fs').existsSync(file);
-    }
-    try {
-        Deno.statSync(file);
-        return true;
-    } catch {
-        return false;
-    }
-}
-
-// installedProgram(): the path of the program for this os and cpu, or
-// undefined where npm installed none.
-exports.installedProgram = function installedProgram() {
+// programPath(): where the program for this os and cpu is, in the package
+// npm installed for it, or undefined where it installed none.
+function programPath() {
     const name = packages.programs[`${process.platform}-${process.arch}`];
     const found = name && folder(name);
-    const program = found && join(found, 'bin', process.platform === 'win32' ? 'main.exe' : 'main');
-    return program && present(program) ? program : undefined;
+    return found && join(found, 'bin', process.platform === 'win32' ? 'main.exe' : 'main');
+}
+exports.programPath = programPath;
+
+// installedProgram(): that path, where the program is there, or undefined.
+exports.installedProgram = function installedProgram() {
+    const program = programPath();
+    return program && require('node:fs').existsSync(program) ? program : undefined;
 };
 
 // installedModule(): the path of the WebAssembly module, or undefined.

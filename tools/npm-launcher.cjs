@@ -22,12 +22,12 @@
 // A SIGKILL, or a signal Node cannot catch (a realtime one, glibc's 32),
 // ends it and leaves the program to finish alone.
 'use strict';
-const { installedModule, installedProgram } = require('./installed.cjs');
+const { installedModule, programPath } = require('./installed.cjs');
 
 process.removeAllListeners('warning');
 process.noDeprecation = true; // and none thrown, whatever NODE_OPTIONS asks
 const args = process.argv.slice(2);
-const program = installedProgram();
+const program = programPath();
 const passedOn = ['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGALRM'];
 
 // holdSignals(): every signal Node can name caught, doing nothing, but those
@@ -63,38 +63,72 @@ const elf = {
     ppc: [1, 20], ppc64: [2, 21], riscv64: [2, 243], s390: [1, 22], s390x: [2, 22], x64: [2, 62],
 };
 
-// Whether this system can start the program: it may be run here (its run
-// bit, on a file system that lets it run: access's X_OK asks both) and, on
-// Linux, its ELF header is this processor's (class, byte order, machine:
-// Node names ppc64 and ppc64le alike). A program that cannot start is not
-// handed over: process.execve ends Node itself when the exec fails (Node
-// 24, status 134), and libuv's spawn gives a file the kernel will not run to
-// /bin/sh. Deno, which has no access call and only starts the program,
-// says at once that one it may not run did not start; it reads the header
-// by its own calls, as its Node layer's fs takes a tenth of Deno's start to
-// load.
+// fileCalls(): the calls canStart reads the program by, as { access(file),
+// open(file), read(opened, bytes), close(opened) }, each throwing where it
+// fails: the cheapest this runtime has. Under Deno, its own, as its Node
+// layer's fs takes a tenth of Deno's start to load; Deno has no access
+// call, and tells at once that a program it may not run did not start. On
+// Node 18 (but Windows', and a Bun's that says it is 18), its fs binding,
+// by 18's signatures: node:fs, whose module facade reads every lazy
+// export, takes a Node 18 built with no code cache (Debian's) a tenth of
+// its start, and the binding nothing; 18's releases no longer change, and
+// 20's binding differs (a call by 18's signatures ends Node). Elsewhere,
+// node:fs.
+function fileCalls() {
+    if (typeof Deno === 'object') {
+        return {
+            access: () => {},
+            open: (file) => Deno.openSync(file),
+            read: (opened, bytes) => opened.readSync(bytes),
+            close: (opened) => opened.close(),
+        };
+    }
+    if (process.versions.node.startsWith('18.') && !process.versions.bun && process.platform !== 'win32') {
+        const binding = process.binding('fs');
+        const call = (name, ...args) => {
+            const failed = {};
+            const result = binding[name](...args, undefined, failed);
+            if (failed.errno !== undefined) {
+                throw new Error(`${name}: ${failed.code}`);
+            }
+            return result;
+        };
+        return {
+            access: (file) => call('access', file, 1), // X_OK
+            open: (file) => call('open', file, 0, 0o666), // O_RDONLY
+            read: (opened, bytes) => call('read', opened, bytes, 0, bytes.length, 0),
+            close: (opened) => call('close', opened),
+        };
+    }
+    const fs = require('node:fs');
+    return {
+        access: (file) => fs.accessSync(file, fs.constants.X_OK),
+        open: (file) => fs.openSync(file, 'r'),
+        read: (opened, bytes) => fs.readSync(opened, bytes, 0, bytes.length, 0),
+        close: (opened) => fs.closeSync(opened),
+    };
+}
+
+// Whether this system can start the program: it is there and may be run
+// here (its run bit, on a file system that lets it run: access's X_OK asks
+// both) and, on Linux, its ELF header is this processor's (class, byte
+// order, machine: Node names ppc64 and ppc64le alike). A program that
+// cannot start is not handed over: process.execve ends Node itself when
+// the exec fails (Node 24, status 134), and libuv's spawn gives a file the
+// kernel will not run to /bin/sh.
 function canStart(file) {
     const header = new Uint8Array(20);
     try {
-        const fs = typeof Deno === 'object' ? undefined : require('node:fs');
-        fs?.accessSync(file, fs.constants.X_OK);
+        const calls = fileCalls();
+        calls.access(file);
         if (process.platform !== 'linux') {
             return true;
         }
-        if (fs) {
-            const descriptor = fs.openSync(file, 'r');
-            try {
-                fs.readSync(descriptor, header, 0, header.length, 0);
-            } finally {
-                fs.closeSync(descriptor);
-            }
-        } else {
-            const opened = Deno.openSync(file);
-            try {
-                opened.readSync(header);
-            } finally {
-                opened.close();
-            }
+        const opened = calls.open(file);
+        try {
+            calls.read(opened, header);
+        } finally {
+            calls.close(opened);
         }
     } catch {
         return false;
