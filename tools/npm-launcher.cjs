@@ -49,9 +49,9 @@ async function moduleInstead() {
         const { runModule } = await import('./wasi-run.mjs');
         process.exitCode = await runModule(module, args);
     } else {
-        require('node:fs').writeSync(2, `main: npm installed neither the program for ${process.platform} on ${process.arch} nor the`
-            + ' WebAssembly module, which it installs as optional dependencies: install @main-print/main again'
-            + ' without --omit=optional or --no-optional\n');
+        require('node:fs').writeSync(2, `main: npm installed neither the program for ${process.platform} on`
+            + ` ${process.arch} nor the WebAssembly module, which it installs as optional dependencies: install`
+            + ' @main-print/main again without --omit=optional or --no-optional\n');
         process.exitCode = 1;
     }
 }
