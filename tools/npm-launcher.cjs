@@ -160,7 +160,7 @@ const signals = require('node:os').constants.signals;
 // libuv's process handle, the one child_process wraps, without the modules
 // child_process loads first: a Node that Debian built, with no code cache,
 // compiles them at each start. On Windows, and where the runtime has no
-// such handle (Bun's before process.execve, 1.3.12 and older), by
+// such handle (Bun's before process.execve, 1.3.13 and older), by
 // child_process.
 function start(file) {
     if (typeof Deno === 'object') {
