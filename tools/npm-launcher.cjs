@@ -37,6 +37,12 @@ const passedOn = ['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGALRM'];
 function holdSignals() {
     const left = new Set([...passedOn, 'SIGTSTP', 'SIGTTIN', 'SIGTTOU', 'SIGCONT', 'SIGSEGV', 'SIGBUS', 'SIGILL', 'SIGFPE',
         'SIGKILL', 'SIGSTOP']);
+    if (typeof Deno === 'object') {
+        // Deno ignores it itself, and puts a signal's default action back
+        // once its last listener goes, as it ends: before it writes what its
+        // line-buffered output held back, which a broken pipe would then end.
+        left.add('SIGPIPE');
+    }
     for (const signal of Object.keys(signals).filter((name) => !left.has(name))) {
         process.on(signal, () => {});
     }
