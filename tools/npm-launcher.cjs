@@ -29,6 +29,7 @@ process.noDeprecation = true; // and none thrown, whatever NODE_OPTIONS asks
 const args = process.argv.slice(2);
 const program = programPath();
 const passedOn = ['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGALRM'];
+const deno = typeof Deno === 'object'; // Deno runs this file by its Node layer
 
 // holdSignals(): every signal Node can name caught, doing nothing, but those
 // passed on, job control's, a fault's and those none can catch: what the
@@ -37,7 +38,7 @@ const passedOn = ['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGALRM'];
 function holdSignals() {
     const left = new Set([...passedOn, 'SIGTSTP', 'SIGTTIN', 'SIGTTOU', 'SIGCONT', 'SIGSEGV', 'SIGBUS', 'SIGILL', 'SIGFPE',
         'SIGKILL', 'SIGSTOP']);
-    if (typeof Deno === 'object') {
+    if (deno) {
         // Deno ignores it itself, and puts a signal's default action back
         // once its last listener goes, as it ends: before it writes what its
         // line-buffered output held back, which a broken pipe would then end.
@@ -81,7 +82,7 @@ const elf = {
 // 20's binding differs (a call by 18's signatures ends Node). Elsewhere,
 // node:fs.
 function fileCalls() {
-    if (typeof Deno === 'object') {
+    if (deno) {
         return {
             access: () => {},
             open: (file) => Deno.openSync(file),
@@ -169,7 +170,7 @@ const signals = require('node:os').constants.signals;
 // such handle (Bun's before process.execve, 1.3.13 and older), by
 // child_process.
 function start(file) {
-    if (typeof Deno === 'object') {
+    if (deno) {
         try {
             const child = new Deno.Command(file, { args, stdin: 'inherit', stdout: 'inherit', stderr: 'inherit' }).spawn();
             return {
