@@ -214,15 +214,18 @@ function start(file) {
     return failed ? undefined : { kill: (signal) => gone || child.kill(signals[signal]), ends: (then) => { told = then; } };
 }
 
-// ended(status, signal): this process ends as the program ended: by the
-// signal's default action, where the runtime lets this process have it,
-// or else with its status.
+// ended(status, signal): this process ends as the program ended: with its
+// status, at once, as nothing is left to do (Deno would first take down
+// each signal listener, a thirtieth of its start); or by the signal's
+// default action, where the runtime lets this process have it, and else
+// with the status a shell gives for it.
 function ended(status, signal) {
-    if (signal) {
-        process.removeAllListeners(signal);
-        process.kill(process.pid, signal);
+    if (!signal) {
+        process.exit(status);
     }
-    process.exitCode = status ?? 128 + (signals[signal] ?? 0);
+    process.removeAllListeners(signal);
+    process.kill(process.pid, signal);
+    process.exitCode = 128 + (signals[signal] ?? 0);
 }
 
 holdSignals();
