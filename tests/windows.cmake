@@ -62,10 +62,14 @@ if(CMAKE_CROSSCOMPILING)
   set(windows_fixture wine_prefix)
   # The launcher starts wine with its layout where it was the last time.
   # Under qemu-user, the process is qemu's, whose own heap says nothing of
-  # where qemu puts wine's.
+  # where qemu puts wine's. The check reads wine's heap, not that of a
+  # process on the way to it: on a busy machine, the shell's fork can still
+  # be itself when first looked at, as a shell that takes its time is here.
   if(NOT MAIN_WINE_UNDER_QEMU)
     add_test(NAME wine_starts_where_it_did COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_layout.sh ${launcher})
-    set_tests_properties(wine_starts_where_it_did PROPERTIES FIXTURES_REQUIRED wine_prefix)
+    add_test(NAME wine_starts_where_it_did_by_a_slow_shell
+      COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_layout.sh sh -c "sleep 0.5; exec \"$@\"" sh ${launcher})
+    set_tests_properties(wine_starts_where_it_did wine_starts_where_it_did_by_a_slow_shell PROPERTIES FIXTURES_REQUIRED wine_prefix)
   endif()
   # The Windows suite, which runs wine itself, runs again if wine ended before
   # the suite had started (until_started.sh says when that has happened).

@@ -5,6 +5,9 @@
 # times (where it starts: it grows as wine runs): a layout that moves from one start to the next can, now and then,
 # cover the address Windows keeps for its shared user data, and wine then
 # exits before starting anything.
+# wine's loader: the launcher's last word.
+for loader; do :; done
+loader=$(readlink -f "$loader") || exit 1
 folder=$(mktemp -d) || exit 1
 trap 'rm -rf "$folder"' EXIT
 mkfifo "$folder/input" || exit 1
@@ -13,12 +16,11 @@ heap() {
   wine=$!
   found=
   exec 3> "$folder/input"
-  # Its heap, once wine itself runs (env and setarch have none).
+  # Its heap, once wine itself runs: until then the process is this
+  # shell's fork or a command of the launcher's, whose heap is elsewhere.
   for _ in $(seq 200); do
-    case $(readlink "/proc/$wine/exe") in
-      */env | */setarch | '') ;;
-      *) found=$(grep -m 1 '\[heap\]' "/proc/$wine/maps") && break ;;
-    esac
+    [ "$(readlink "/proc/$wine/exe")" = "$loader" ] &&
+      found=$(grep -m 1 '\[heap\]' "/proc/$wine/maps") && break
     sleep 0.1
   done
   exec 3>&-
