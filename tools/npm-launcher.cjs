@@ -121,8 +121,8 @@ function fileCalls() {
 // both) and, on Linux, its ELF header is this processor's (class, byte
 // order, machine: Node names ppc64 and ppc64le alike). A program that
 // cannot start is not handed over: process.execve ends Node itself when
-// the exec fails (Node 24, status 134), and libuv's spawn gives a file the
-// kernel will not run to /bin/sh.
+// the exec fails (Node 24, status 134), and libuv's spawn, as Deno's does,
+// gives a file the kernel will not run to /bin/sh.
 function canStart(file) {
     const header = new Uint8Array(20);
     try {
