@@ -15,13 +15,25 @@ import { delimiter, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { installedProgram } from './installed.cjs';
 
+// handsOver(script, named): whether a tool's script for the bin does no more
+// than hand its process to that file, by path, as deno's for a bin that is a
+// program does (deno install -g, from where main was already installed so):
+// that runs the file as a program, and is no shim that starts Node on it.
+function handsOver(script, named) {
+    const commands = script.split('\n').filter((line) => line && !line.startsWith('#'));
+    const [, quoted, bare] = /^exec (?:'([^']*)'|([^\s'"]+)) "\$@"$/.exec(commands[0] ?? '') ?? [];
+    const file = quoted ?? bare;
+    return commands.length === 1 && file !== undefined && file.startsWith('/') && file.endsWith(`/${named}`);
+}
+
 // runsAsProgram(name, bin): whether what the installing tool made for the
 // bin of that name, by now, runs the file itself: a symbolic link to it,
 // in a folder on the PATH it gives this script or where npm and bun put a
 // global's bins or npm and yarn a project's, and no script of the tool's
 // that names the bin (pnpm's shims, and those yarn 4 puts on a script's
-// PATH, which start Node on the file, whatever it has become). Where the
-// tool made neither, or this script cannot tell, the launcher stays.
+// PATH, which start Node on the file, whatever it has become) but to hand
+// its process to it. Where the tool made neither, or this script cannot
+// tell, the launcher stays.
 function runsAsProgram(name, bin) {
     const named = `${manifest.name}/${manifest.bin[name]}`;
     const folders = new Set((process.env.PATH ?? '').split(delimiter).filter(Boolean));
@@ -45,7 +57,8 @@ function runsAsProgram(name, bin) {
             const file = openSync(entry, 'r');
             const read = readSync(file, head, 0, head.length, 0);
             closeSync(file);
-            if (head.subarray(0, read).includes(named)) {
+            const text = head.subarray(0, read).toString();
+            if (text.includes(named) && !handsOver(text, named)) {
                 return false;
             }
         } catch {
