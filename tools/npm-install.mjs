@@ -16,9 +16,10 @@ import { fileURLToPath } from 'node:url';
 import { installedProgram } from './installed.cjs';
 
 // handsOver(script, named): whether a tool's script for the bin does no more
-// than hand its process to that file, by path, as deno's for a bin that is a
-// program does (deno install -g, from where main was already installed so):
-// that runs the file as a program, and is no shim that starts Node on it.
+// than hand its process to that file, by path, as the main deno install -g
+// wrote where it found the bin a program (an earlier install's, still there
+// as this one runs): that runs the file as a program, no shim that starts
+// Node on it.
 function handsOver(script, named) {
     const commands = script.split('\n').filter((line) => line && !line.startsWith('#'));
     const [, quoted, bare] = /^exec (?:'([^']*)'|([^\s'"]+)) "\$@"$/.exec(commands[0] ?? '') ?? [];
